@@ -1,0 +1,59 @@
+// Numbers that name windows, controls, events and private messages.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace qv {
+
+using WindowNumber = std::uint32_t;
+using ControlNumber = std::uint32_t;
+using EventNumber = std::int32_t;
+
+inline constexpr WindowNumber kMainWindowNumber = 0x52010001;
+// MainWindow's own events are raised under this control number.
+inline constexpr ControlNumber kMainWindowControl = 0x06010000;
+
+namespace ctl {
+inline constexpr ControlNumber 标签4 = 0x1601004B;
+inline constexpr ControlNumber 时钟1 = 0x16010045;
+inline constexpr ControlNumber 标签3 = 0x16010044;
+inline constexpr ControlNumber 标签7 = 0x16010025;
+inline constexpr ControlNumber 分组框6 = 0x16010024;
+inline constexpr ControlNumber 鼠标位置时钟 = 0x16010022;
+inline constexpr ControlNumber 标签6 = 0x16010021;
+inline constexpr ControlNumber 按钮5 = 0x1601001F;
+inline constexpr ControlNumber 按钮2 = 0x16010014;
+inline constexpr ControlNumber 按钮1 = 0x16010013;
+inline constexpr ControlNumber 组合框2 = 0x16010012;
+inline constexpr ControlNumber 组合框1 = 0x16010010;
+inline constexpr ControlNumber 分组框4 = 0x1601000C;
+inline constexpr ControlNumber 分组框3 = 0x1601000B;
+inline constexpr ControlNumber 分组框1 = 0x16010002;
+}  // namespace ctl
+
+namespace evt {
+inline constexpr EventNumber kWindowReady = 0;
+inline constexpr EventNumber kMayClose = 1;
+inline constexpr EventNumber kWillBeDestroyed = 2;
+// Every control event the program binds is number 0 of its kind.
+inline constexpr EventNumber kClick = 0;
+inline constexpr EventNumber kItemChosen = 0;
+inline constexpr EventNumber kTick = 0;
+inline constexpr EventNumber kNotify = 0;
+}  // namespace evt
+
+inline constexpr UINT kDestroyRequest = 0x8065;
+inline constexpr UINT kLabelNotify = 0x8075;
+// Posted by a combo box to itself so that the item-chosen handler runs after CBN_SELENDOK returns.
+inline constexpr UINT kComboItemChosen = WM_APP + 0x31;
+
+inline constexpr UINT_PTR kTimerId = 1000;
+inline constexpr int kHotkeyIdBase = 33000;
+
+inline constexpr char kMainWindowClass[] = "QuorvinMainWindow";
+inline constexpr char kLabelClass[] = "QuorvinLabel";
+inline constexpr char kTimerClass[] = "QuorvinTimer";
+
+}  // namespace qv

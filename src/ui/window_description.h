@@ -1,0 +1,61 @@
+// What MainWindow and its fifteen controls are when the program starts.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "ui/ids.h"
+
+namespace qv {
+
+enum class ControlKind { Label, GroupBox, PushButton, ComboBox, Timer };
+
+struct FontSpec {
+  const char* face = nullptr;  // null: the stock DEFAULT_GUI_FONT
+  int height = 0;              // character height in pixels
+};
+
+enum class SysColour : int { None = -1, ButtonFace = COLOR_BTNFACE };
+
+struct ControlSpec {
+  const char* name;
+  ControlKind kind;
+  ControlNumber number;
+  ControlNumber parent;  // kMainWindowControl for MainWindow itself
+  int left, top, width, height;
+  bool visible;
+  bool tabStop;
+  const char* caption;
+  FontSpec font;
+  COLORREF textColour;
+  bool wordWrap;  // labels: break lines from the top; otherwise one line, vertically centred
+  bool raised;    // labels: a white copy one pixel right and down behind the text
+  std::array<const char*, 4> items;
+  int selection;
+  std::int32_t intervalMs;
+  int tabOrder;  // sorts the focus order; ties keep reverse control order
+};
+
+struct WindowSpec {
+  WindowNumber number;
+  ControlNumber controlNumber;
+  const char* caption;
+  int outerWidth;
+  int outerHeight;
+  DWORD style;
+  DWORD classStyle;
+  bool escCloses;
+  bool enterMovesFocus;
+};
+
+inline constexpr int kComboCreateHeight = 160;
+
+const WindowSpec& MainWindowSpec();
+// In control order: the order that fixes stacking, creation and the Enter rule.
+std::span<const ControlSpec> ControlSpecs();
+const ControlSpec* FindControlSpec(ControlNumber number);
+
+}  // namespace qv

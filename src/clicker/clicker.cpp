@@ -62,24 +62,30 @@ void StopClicking() { WriteClickInterval(kStopped); }
 void ClickTick() {
   const int kind = SelectionOf(ctl::组合框1);
   if (kind < LeftSingle || kind > RightDouble) return;
-  const std::int32_t x = CursorX();
-  const std::int32_t y = CursorY();
-  InjectClick(x, y, kind);
+  const std::optional<std::int32_t> x = QueryCursorX();
+  const std::optional<std::int32_t> y = QueryCursorY();
+  // Without a known position any click would land where the user did not point.
+  if (!x || !y) return;
+  InjectClick(*x, *y, kind);
 }
 
-std::int32_t CursorX() {
+std::optional<std::int32_t> QueryCursorX() {
   POINT point{};
-  return platform::QueryCursor(point) ? point.x : kCursorUnknown;
+  if (!platform::QueryCursor(point)) return std::nullopt;
+  return point.x;
 }
 
-std::int32_t CursorY() {
+std::optional<std::int32_t> QueryCursorY() {
   POINT point{};
-  return platform::QueryCursor(point) ? point.y : kCursorUnknown;
+  if (!platform::QueryCursor(point)) return std::nullopt;
+  return point.y;
 }
+
+std::int32_t CursorX() { return QueryCursorX().value_or(kCursorUnknown); }
+
+std::int32_t CursorY() { return QueryCursorY().value_or(kCursorUnknown); }
 
 void InjectClick(std::int32_t x, std::int32_t y, std::int32_t kind) {
-  // Without a known position any click would land where the user did not point.
-  if (x == kCursorUnknown || y == kCursorUnknown) return;
   platform::MoveCursor(x, y);
   for (const DWORD flag : ButtonEventsOf(kind)) platform::SendButtonEvent(flag, x, y);
 }

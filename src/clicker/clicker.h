@@ -17,7 +17,7 @@ enum ClickKind : std::int32_t {
   RightDouble = 3,
 };
 
-// What a cursor query answers when the system cannot tell where the cursor is; no click goes there.
+// What a cursor query answers when the system cannot tell where the cursor is.
 inline constexpr std::int32_t kCursorUnknown = std::numeric_limits<std::int32_t>::min();
 
 void StartClicking();
@@ -26,6 +26,9 @@ void ClickTick();
 
 std::int32_t CursorX();
 std::int32_t CursorY();
+// The same queries, with nothing when the system cannot tell where the cursor is.
+std::optional<std::int32_t> QueryCursorX();
+std::optional<std::int32_t> QueryCursorY();
 void InjectClick(std::int32_t x, std::int32_t y, std::int32_t kind = LeftSingle);
 
 // The click period for an interval-selector index; none outside the table.

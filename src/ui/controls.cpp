@@ -4,6 +4,7 @@
 
 #include "app/shell.h"
 #include "platform/platform.h"
+#include "ui/main_window.h"
 
 namespace qv {
 
@@ -70,7 +71,9 @@ void Control::Bind(HWND window) {
 }
 
 bool PassOnToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  Control* child = Control::FromWindow(reinterpret_cast<HWND>(lParam));
+  // lParam comes from whoever sent the message: only a control of this window counts.
+  const MainWindow* window = CurrentMainWindow();
+  Control* child = window != nullptr ? window->ControlOfWindow(reinterpret_cast<HWND>(lParam)) : nullptr;
   if (child == nullptr) return false;
   if (message == WM_COMMAND) {
     child->OnCommand(HIWORD(wParam));

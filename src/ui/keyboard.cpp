@@ -37,7 +37,7 @@ std::vector<HWND> MainWindow::FocusOrder() const {
 Control* MainWindow::FocusedControl() const {
   // A control may hand the focus to a window of its own (a combo box's edit field).
   for (HWND window = ::GetFocus(); window != nullptr && window != hwnd_; window = ::GetParent(window)) {
-    if (Control* control = Control::FromWindow(window)) return control;
+    if (Control* control = ControlOfWindow(window)) return control;
   }
   return nullptr;
 }

@@ -59,6 +59,14 @@ Control* MainWindow::FindControl(ControlNumber number) const {
   return nullptr;
 }
 
+Control* MainWindow::ControlOfWindow(HWND window) const {
+  if (window == nullptr) return nullptr;
+  for (const auto& control : controls_) {
+    if (control->hwnd() == window) return control.get();
+  }
+  return nullptr;
+}
+
 bool MainWindow::Build() {
   if (!CreateWindowAndControls()) return false;
 
@@ -126,9 +134,9 @@ LRESULT CALLBACK MainWindow::StaticProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_NCCREATE) {
     auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->hwnd_ = window;
-    platform::SetWindowObject(window, self);
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = static_cast<MainWindow*>(platform::WindowObject(window));
+  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
   if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
   return self->Proc(message, wParam, lParam);
 }
@@ -189,7 +197,7 @@ LRESULT MainWindow::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
       RaiseWindowEvent(evt::kWillBeDestroyed);
       return 0;
     case WM_NCDESTROY:
-      platform::ForgetWindowObject(window);
+      ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       rememberedFocus_ = nullptr;
       // The program's only window is gone: end the message loop.

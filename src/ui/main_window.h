@@ -38,6 +38,8 @@ class MainWindow {
   bool IsAlive() const { return hwnd_ != nullptr && ::IsWindow(hwnd_); }
 
   Control* FindControl(ControlNumber number) const;
+  // The control whose own window this is; null for any other window.
+  Control* ControlOfWindow(HWND window) const;
   template <typename T>
   T* Find(ControlNumber number) const {
     return dynamic_cast<T*>(FindControl(number));

@@ -322,6 +322,10 @@ LRESULT ComboBox::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case kComboItemChosen:
       RaiseOwnEvent(evt::kItemChosen, {});
       return 0;
+    case WM_SYSKEYDOWN:
+      // The system's combo box swallows every Alt key but Alt+Up/Down; Alt+F4 must still close the window.
+      if (wParam != VK_UP && wParam != VK_DOWN) return ::DefWindowProcA(window, message, wParam, lParam);
+      return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORSTATIC:

@@ -1,0 +1,22 @@
+#!/bin/bash
+# Configures and builds both architectures with Ninja: <build>/i686 (the shipped program) and
+# <build>/x86_64 (the program, the tests and their helper programs).
+set -euo pipefail
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QV_BUILD_DIR:-$repo/build}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
+
+configure() {  # <arch> [cmake options...]
+  local arch=$1
+  shift
+  if [[ ! -f $build/$arch/build.ninja ]]; then
+    cmake -S "$repo" -B "$build/$arch" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/toolchain-$arch.cmake" "$@"
+  fi
+}
+
+configure i686 -DQV_BUILD_TESTS=OFF
+configure x86_64 -DQV_BUILD_TESTS=ON -DQV_I686_EXE="$build/i686/quorvin.exe"
+cmake --build "$build/i686"
+cmake --build "$build/x86_64"

@@ -1,0 +1,19 @@
+#!/bin/bash
+# Installs what is missing, builds both architectures and runs every test on a private X screen.
+set -euo pipefail
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+started=$(date +%s)
+
+"$scripts/setup.sh"
+"$scripts/build.sh"
+
+source "$scripts/wine-env.sh"
+qv_trap_stop
+qv_start_xvfb
+qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"
+
+rc=0
+ctest --test-dir "$QV_BUILD_DIR/x86_64" --output-on-failure "$@" || rc=$?
+qv_stop
+echo "test.sh: finished in $(($(date +%s) - started)) s, ctest exit code $rc"
+exit "$rc"

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""The fatal error box, reached through fatal_probe.exe (the program's own start-up with one platform
+service made to fail): its caption and exact text, the OK button, exit code -1; and that nothing the
+user does while the box is up starts the clicker.
+"""
+
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import qvtest as q  # noqa: E402
+
+SS_TYPEMASK, SS_ICON = 0x1F, 0x3
+IDOK = 1
+FATAL_EXIT = 0xFFFFFFFF
+WINDOWS_CREATED_AT_START = 16  # MainWindow and its fifteen controls
+
+TARGET_RECT = (20, 400, 200, 150)  # away from the main window and the box
+POINTER_IN_TARGET = (123, 480)
+
+
+def box_text(message):
+    return f"运行时出错!\r\n\r\n错误信息：{message}\r\n"
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+def is_red(p):
+    return p[0] >= 180 and p[1] <= 90 and p[2] <= 90
+
+
+class FatalErrorBox(unittest.TestCase):
+    # what fails, probe arguments, the pointer's x at start (the readout's first text), message, main window shown
+    CASES = [
+        ("MainWindow cannot be created", ["createfail", 1], None, "载入启动窗口失败", None),
+        ("the last control cannot be created", ["createfail", WINDOWS_CREATED_AT_START], None,
+         "载入启动窗口失败", False),
+        ("no memory for the text of x = 7", ["allocfail"], 7, "分配 2 字节内存失败!", True),
+        ("no memory for the text of x = 123", ["allocfail"], 123, "分配 4 字节内存失败!", True),
+        ("handle of a control that does not exist", ["nohandle"], None, "指定窗口或窗口组件不存在或尚未载入", None),
+    ]
+
+    def test_box_text_ok_and_exit_code(self):
+        for what, args, pointer_x, message, main_shown in self.CASES:
+            with self.subTest(what):
+                q.mouse_move(pointer_x if pointer_x is not None else 700, 560)
+                probe = q.Process(q.FATAL_PROBE, *args)
+                self.addCleanup(probe.kill)
+                box = q.inspect("--pid", probe.pid, "--wait", 15000, "msgbox")
+
+                self.assertEqual(box["caption"], "错误")
+                self.assertEqual(box["text"], box_text(message))
+                self.assertEqual(box["owner"], "0x0", "the box has no owner window")
+                self.assertEqual([b["id"] for b in box["buttons"]], [IDOK], "MB_OK: one OK button")
+
+                icons = [s for s in box["statics"] if s["style"] & SS_TYPEMASK == SS_ICON and s["visible"]]
+                self.assertEqual(len(icons), 1, "the box shows an icon")
+                shot = q.screenshot("fatal-" + "-".join(map(str, args)) + (f"-x{pointer_x}" if pointer_x else ""))
+                red = sum(map(is_red, q.Image(shot).region(*icons[0]["screen"])))
+                self.assertGreater(red, 100, f"MB_ICONHAND shows the red stop icon ({shot})")
+
+                main = q.inspect("--pid", probe.pid, "find", check=False)
+                if main_shown is None:
+                    self.assertEqual(main.get("error"), "main window not found")
+                else:
+                    self.assertEqual(main.get("visible"), main_shown, f"main window: {main}")
+
+                ok = box["buttons"][0]["screen"]
+                q.click(*centre(ok))
+                self.assertEqual(probe.exit_code(), FATAL_EXIT)
+
+
+class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
+    """按钮1 and F7 start clicking at the pointer, but not while the fatal box is up."""
+
+    def setUp(self):
+        self.target = q.ClickTarget(*TARGET_RECT, seconds=60, name="fatal-target")
+        self.addCleanup(self.target.close)
+        q.mouse_move(*POINTER_IN_TARGET)
+
+    def wait_for_clicks(self, more_than):
+        q.wait_until(lambda: len(self.target.events()) > more_than, 5, message="clicks on the target")
+        return len(self.target.events())
+
+    def test_start_button_and_f7_start_clicking_normally(self):
+        program = q.Quorvin()
+        self.addCleanup(program.kill)
+        program.wait_window()
+        q.mouse_move(*POINTER_IN_TARGET)
+        program.post(q.按钮1, q.BM_CLICK)
+        self.wait_for_clicks(0)
+        program.post(q.按钮2, q.BM_CLICK)
+        time.sleep(0.3)
+        stopped = len(self.target.events())
+        q.key("F7")
+        self.wait_for_clicks(stopped)
+        q.key("F8")
+        self.assertEqual(program.close(), 0)
+
+    def test_start_button_and_f7_do_nothing_during_the_box(self):
+        probe = q.Process(q.FATAL_PROBE, "allocfail")
+        self.addCleanup(probe.kill)
+        box = q.inspect("--pid", probe.pid, "--wait", 15000, "msgbox")
+        self.assertEqual(box["text"], box_text("分配 4 字节内存失败!"))
+
+        self.assertTrue(q.inspect("--pid", probe.pid, "click", hex(q.按钮1))["posted"])
+        q.key("F7")
+        time.sleep(1.0)
+        self.assertEqual(self.target.events(), [], "nothing may click while the box is up")
+        self.assertTrue(probe.running())
+
+        q.inspect("--pid", probe.pid, "msgbox", "--ok")
+        self.assertEqual(probe.exit_code(), FATAL_EXIT)
+
+
+if __name__ == "__main__":
+    q.main()

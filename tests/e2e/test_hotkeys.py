@@ -1,0 +1,412 @@
+#!/usr/bin/env python3
+"""F7 starts and F8 stops the clicking from any application.
+
+The keys are real X key presses; the clicking is seen only from outside, as the presses that reach
+a click-recording window under the pointer. While the keys are pressed another application (Wine's
+clock) is active unless a check says otherwise. The program's own hot-key message path is driven
+from another process with the inspector (LabelNotify to 标签3, WM_HOTKEY to the main window).
+"""
+
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import hotkeys_util as hk  # noqa: E402
+import qvtest as qt  # noqa: E402
+
+WM_HOTKEY = 0x0312
+
+# Items of 组合框1 and 组合框2.
+LEFT_SINGLE, RIGHT_SINGLE = 0, 2
+ITEM_500, ITEM_1000 = 2, 3
+PERIOD = 500
+SLOW = 1000
+
+# How far a press may lie off its rhythm on a busy machine; a restart of the countdown in the
+# middle of an interval moves the rhythm by about 350 ms.
+SLACK = 150
+# A press that arrives this long after a stop was already in flight when the key came.
+IN_FLIGHT = 150
+# How long "nothing happens" is watched: more than two intervals.
+QUIET_MS = 2.5 * PERIOD
+
+
+class Rig:
+    other = None
+    target = None
+    record = None
+
+
+def setUpModule():
+    qt.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    stray = [w for w in qt.inspect("windows") if w["class"] == qt.MAIN_CLASS]
+    if stray:
+        raise AssertionError(f"another Quorvin window is open and would hold F7/F8: {stray}")
+    Rig.other = hk.OtherApplication()
+    try:
+        Rig.target = qt.ClickTarget(*hk.TARGET_RECT, seconds=600, name="hotkeys-target")
+        Rig.record = hk.ClickRecord(Rig.target)
+        Rig.record.calibrate(hk.SPOT)
+    except BaseException:
+        tearDownModule()
+        raise
+
+
+def tearDownModule():
+    if Rig.target:
+        Rig.target.close()
+    if Rig.other:
+        Rig.other.close()
+
+
+class HotkeyCase(unittest.TestCase):
+    """Helpers; each subclass is one group of checks around its own program start."""
+
+    copies = ()
+
+    @classmethod
+    def start_copy(cls, kind=LEFT_SINGLE, item=ITEM_500):
+        app = qt.Quorvin()
+        cls.copies += (app,)
+        try:
+            dump = app.wait_window()
+        except AssertionError as e:
+            shown = [(w["class"], w["pid"], w["visible"]) for w in qt.inspect("windows")]
+            raise AssertionError(f"{e}; process {app.pid}; top-level windows {shown}") from e
+        app.rects = {c["id"]: c["screen"] for c in dump["controls"]}
+        app.window = dump["window"]
+        if kind != LEFT_SINGLE:  # the item shown at start
+            app.inspect("setsel", hex(qt.组合框1), kind)
+        app.inspect("setsel", hex(qt.组合框2), item)
+        return app
+
+    @classmethod
+    def tearDownClass(cls):
+        for app in cls.copies:
+            app.kill()
+
+    @classmethod
+    def let_other_application_work(cls, app):
+        """Activates the other application and puts the pointer over the target, as a person would."""
+        Rig.other.activate()
+        hk.point_at(*hk.SPOT)
+        foreground = app.focus()["foreground"]
+        if not foreground or foreground["pid"] != Rig.other.pid:
+            raise AssertionError(f"the clock did not become the active application: {foreground}")
+
+    # --- acting ---------------------------------------------------------------------------------
+
+    def press(self, key):
+        """A real key press (down and up); returns when it was made, on our clock."""
+        before = hk.now()
+        qt.xdotool("key", key)
+        return before
+
+    def press_after_next_click(self, key, delay, kinds=hk.PRESSES):
+        """Waits for the next click, then `delay` seconds, then presses the key; returns the press time."""
+        Rig.record.wait_next(kinds)
+        time.sleep(delay)
+        return self.press(key)
+
+    def real_click(self, app, control_id):
+        """A real left click on one of the program's buttons; the pointer then goes back to the target."""
+        x, y = hk.center(app.rects[control_id])
+        qt.xdotool("mousemove", *qt.to_x(x, y), "click", 1, "mousemove", *qt.to_x(*hk.SPOT))
+
+    def choose_interval(self, app, item):
+        """Picks an item of 组合框2 from outside; choosing alone starts or changes nothing."""
+        answer = app.inspect("setsel", hex(qt.组合框2), item)
+        self.assertEqual(answer["result"], item)
+
+    def label_notify(self, app, control_id, wparam):
+        """Sends LabelNotify from another process; returns when it was sent and checks the answer 0."""
+        before = hk.now()
+        answer = app.send(control_id, qt.LABEL_NOTIFY, wparam, 0)
+        self.assertEqual(answer, {"sent": True, "result": 0},
+                         f"LabelNotify {wparam} to {control_id:#x}: answer")
+        return before, hk.now()
+
+    def post_hotkey(self, app, hotkey_id):
+        answer = app.post("main", WM_HOTKEY, hotkey_id, 0)
+        self.assertEqual(answer, {"posted": True}, f"WM_HOTKEY {hotkey_id}")
+
+    # --- observing ------------------------------------------------------------------------------
+
+    def expect_rhythm(self, times, period, what):
+        """The presses keep one regular rhythm of `period`: none skipped, none shifted."""
+        residuals = hk.grid_residuals(times, period)
+        worst = max(abs(r) for r in residuals)
+        self.assertLessEqual(worst, SLACK,
+                             f"{what}: presses off a {period} ms rhythm by up to {worst:.0f} ms; "
+                             f"gaps {hk.gaps(times)}")
+
+    def expect_start(self, pressed, period, count=3, what="clicking", kinds=hk.PRESSES, latest=None):
+        """Clicking started at `pressed` (our clock; at the latest at `latest`): the first press one
+        period later, none at once, then a steady rhythm. Returns the press times."""
+        times = Rig.record.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
+        first = times[0] - pressed
+        latest_first = (latest if latest is not None else pressed) - pressed + period + 300
+        self.assertGreaterEqual(first, period - 100, f"{what}: first press {first:.0f} ms after the start")
+        self.assertLessEqual(first, latest_first, f"{what}: first press {first:.0f} ms after the start")
+        self.expect_rhythm(times, period, what)
+        return times
+
+    def expect_no_press(self, after, kinds=hk.PRESSES, what="nothing", watch_from=None):
+        """No press (of `kinds`) may arrive later than `after`, watched until more than two intervals
+        after `watch_from` (default: `after`)."""
+        watch_from = after if watch_from is None else watch_from
+        remaining = (watch_from + QUIET_MS - hk.now()) / 1000
+        if remaining > 0:
+            time.sleep(remaining)
+        seen = Rig.record.presses(after, kinds)
+        self.assertEqual(seen, [], f"{what}: presses arrived ({Rig.record.describe(after)})")
+
+    def stop_after_next_click(self, key="F8"):
+        """Stops with `key` just after a click and checks that no click follows."""
+        stopped = self.press_after_next_click(key, 0.03)
+        self.expect_no_press(stopped + IN_FLIGHT, what=f"after {key}")
+
+    def stop_if_clicking(self):
+        """Clean-up after a failed check that left clicking on: the copies' own stop buttons.
+
+        Only then, since pressing a button from outside also activates its window."""
+        if not Rig.record.times(hk.now() - 1.2 * SLOW):
+            return
+        for app in self.copies:
+            if app.running():
+                app.inspect("click", hex(qt.按钮2), check=False)
+
+    def exit_by_button(self, app):
+        hk.click_at(*hk.center(app.rects[qt.按钮5]))
+        code = app.exit_code(timeout=20)
+        self.assertEqual(code, 0, f"exit code {code:#x} after a click on 退 出")
+
+
+class StartStopKeysTest(HotkeyCase):
+    """One copy; another application is active and the pointer rests on the target."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copies = ()
+        try:
+            cls.app = cls.start_copy(LEFT_SINGLE, ITEM_500)
+            cls.let_other_application_work(cls.app)
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    def setUp(self):
+        self.addCleanup(self.stop_if_clicking)
+
+    def test_1_f7_starts_at_the_chosen_interval_and_f8_stops(self):
+        pressed = self.press("F7")
+        self.expect_start(pressed, PERIOD, count=4, what="after F7")
+        self.stop_after_next_click("F8")
+
+    def test_2_f8_while_stopped_changes_nothing(self):
+        pressed = self.press("F8")
+        self.expect_no_press(pressed, what="after F8 while stopped")
+        # Nothing was left behind: F7 still starts from a fresh countdown.
+        pressed = self.press("F7")
+        self.expect_start(pressed, PERIOD, count=2, what="F7 after F8 while stopped")
+        self.stop_after_next_click("F8")
+
+    def test_3_f7_while_clicking_keeps_the_rhythm(self):
+        started = self.press("F7")
+        self.expect_start(started, PERIOD, count=2, what="after F7")
+        # Late in an interval, where a restart of the countdown would show most.
+        again = self.press_after_next_click("F7", 0.35)
+        times = Rig.record.wait_presses(started, 6, 6)
+        self.expect_rhythm(times, PERIOD, f"F7 again at {again - started:.0f} ms")
+
+        # Another interval takes effect at the next F7, counted from that press.
+        self.addCleanup(self.choose_interval, self.app, ITEM_500)
+        self.choose_interval(self.app, ITEM_1000)
+        changed = self.press_after_next_click("F7", 0.1)
+        times = Rig.record.wait_presses(changed, 2, 5)
+        first = times[0] - changed
+        self.assertGreaterEqual(first, SLOW - 100, f"first press {first:.0f} ms after F7 at 1000 ms")
+        self.assertLessEqual(first, SLOW + 300, f"first press {first:.0f} ms after F7 at 1000 ms")
+        self.expect_rhythm(times, SLOW, "after F7 at 1000 ms")
+        self.stop_after_next_click("F8")
+
+    def test_4_f7_held_down_keeps_the_rhythm(self):
+        self.addCleanup(self.choose_interval, self.app, ITEM_500)
+        down = hk.now()
+        qt.key_down("F7")
+        try:
+            time.sleep(1.8)
+            held = Rig.record.times(down)
+            self.assertGreaterEqual(len(held), 3,
+                                    f"presses while F7 was held 1.8 s: {Rig.record.describe(down)}")
+            self.expect_start(down, PERIOD, count=len(held), what="F7 held down")
+            # The auto-repeat does reach the program: each repetition starts the clicking again,
+            # so a new interval chosen while the key is down takes over without another press.
+            self.choose_interval(self.app, ITEM_1000)
+            # The next repetition comes within a few tens of milliseconds.
+            chosen = hk.now() + 200
+            times = Rig.record.wait_presses(chosen, 2, 4)
+            self.expect_rhythm(times, SLOW, "F7 held down after choosing 1000 ms")
+        finally:
+            qt.key_up("F7")
+        self.stop_after_next_click("F8")
+
+    def test_5_keys_work_while_the_program_is_active(self):
+        self.addCleanup(self.let_other_application_work, self.app)
+        left, top, right, _ = self.app.window
+        hk.click_at(left + 60, top + 8)  # the title bar
+        hk.point_at(*hk.SPOT)
+        foreground = self.app.focus()["foreground"]
+        self.assertTrue(foreground and foreground["pid"] == self.app.pid,
+                        f"the program should be active: {foreground}")
+        pressed = self.press("F7")
+        self.expect_start(pressed, PERIOD, count=3, what="F7 with the program active")
+        self.stop_after_next_click("F8")
+
+    def test_6_exit_button_ends_with_exit_code_0(self):
+        self.exit_by_button(self.app)
+
+
+class SecondCopyTest(HotkeyCase):
+    """A second copy started while the first runs gets neither key; its buttons still work.
+
+    The first copy clicks with the left button, the second with the right one."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copies = ()
+        try:
+            cls.first = cls.start_copy(LEFT_SINGLE, ITEM_500)
+            cls.second = cls.start_copy(RIGHT_SINGLE, ITEM_500)
+            cls.let_other_application_work(cls.first)
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    def setUp(self):
+        self.addCleanup(self.stop_if_clicking)
+
+    def test_1_keys_reach_the_first_copy_only(self):
+        pressed = self.press("F7")
+        self.expect_start(pressed, PERIOD, count=3, what="F7 with two copies running", kinds=("LDOWN",))
+        self.assertEqual(Rig.record.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
+        self.stop_after_next_click("F8")
+
+    def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
+        # The second copy's window lies over the first one, at the same place.
+        self.assertEqual(self.second.rects[qt.按钮1], self.first.rects[qt.按钮1])
+        stacked = [w["pid"] for w in qt.inspect("windows") if w["class"] == qt.MAIN_CLASS]
+        self.assertEqual(stacked, [self.second.pid, self.first.pid], "windows from the top down")
+        clicked = hk.now()
+        self.real_click(self.second, qt.按钮1)
+        self.expect_start(clicked, PERIOD, count=2, what="the second copy's 按钮1", kinds=("RDOWN",),
+                          latest=hk.now())
+        pressed = self.press_after_next_click("F8", 0.03)
+        times = Rig.record.wait_presses(pressed, 3, 4, kinds=("RDOWN",))
+        self.expect_rhythm(Rig.record.times(clicked, ("RDOWN",), until=times[-1]), PERIOD,
+                           "the second copy after F8")
+        self.assertEqual(Rig.record.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
+
+        Rig.record.wait_next(("RDOWN",))
+        stopped = hk.now()
+        self.real_click(self.second, qt.按钮2)
+        self.expect_no_press(stopped + IN_FLIGHT, what="after the second copy's 按钮2")
+
+    def test_3_second_copy_exit_button_ends_with_exit_code_0(self):
+        self.exit_by_button(self.second)
+        # The first copy still holds the keys.
+        self.let_other_application_work(self.first)
+        pressed = self.press("F7")
+        self.expect_start(pressed, PERIOD, count=2, what="F7 after the second copy ended",
+                          kinds=("LDOWN",))
+        self.stop_after_next_click("F8")
+
+    def test_4_first_copy_exit_button_ends_with_exit_code_0(self):
+        self.exit_by_button(self.first)
+
+
+class HotkeyMessagesTest(HotkeyCase):
+    """The hot-key path driven by other processes: LabelNotify to the labels, WM_HOTKEY posts."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.copies = ()
+        try:
+            cls.app = cls.start_copy(LEFT_SINGLE, ITEM_500)
+            cls.let_other_application_work(cls.app)
+        except BaseException:
+            cls.tearDownClass()
+            raise
+
+    def setUp(self):
+        self.addCleanup(self.stop_if_clicking)
+
+    def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
+        sent, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F7)
+        self.expect_start(sent, PERIOD, count=3, what="LabelNotify 33001", latest=answered)
+        Rig.record.wait_next()
+        _, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F8)
+        self.expect_no_press(answered + IN_FLIGHT, what="after LabelNotify 33002")
+
+    def test_2_label_notify_with_other_ids_or_labels_changes_nothing(self):
+        # Stopped: nothing starts.
+        sent, _ = self.label_notify(self.app, qt.标签3, 0)
+        self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
+        self.expect_no_press(sent, what="LabelNotify 0 to 标签3 and 33001 to 标签4 while stopped",
+                             watch_from=hk.now())
+
+        # Clicking at 500 ms with 1000 ms chosen: a start would change the rhythm, a stop end it.
+        started = self.press("F7")
+        self.expect_start(started, PERIOD, count=1, what="after F7")
+        self.addCleanup(self.choose_interval, self.app, ITEM_500)
+        self.choose_interval(self.app, ITEM_1000)
+        self.label_notify(self.app, qt.标签3, 0)
+        self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
+        self.label_notify(self.app, qt.标签4, qt.HOTKEY_F8)
+        last = Rig.record.wait_presses(hk.now(), 2, 3)[-1]
+        self.expect_rhythm(Rig.record.times(started, until=last), PERIOD,
+                           "LabelNotify 0 to 标签3 and 33001/33002 to 标签4 while clicking")
+        self.stop_after_next_click("F8")
+
+    def test_3_wm_hotkey_with_foreign_ids_changes_nothing(self):
+        foreign = (33000, 33003, -1, -2)
+        # Stopped: nothing starts.
+        posted = hk.now()
+        for hotkey_id in foreign:
+            self.post_hotkey(self.app, hotkey_id)
+        self.expect_no_press(posted, what=f"WM_HOTKEY {foreign} while stopped", watch_from=hk.now())
+
+        # Clicking at 500 ms with 1000 ms chosen: neither a restart nor a stop may follow.
+        started = self.press("F7")
+        self.expect_start(started, PERIOD, count=1, what="after F7")
+        self.addCleanup(self.choose_interval, self.app, ITEM_500)
+        self.choose_interval(self.app, ITEM_1000)
+        for hotkey_id in foreign:
+            self.post_hotkey(self.app, hotkey_id)
+        last = Rig.record.wait_presses(hk.now(), 2, 3)[-1]
+        self.expect_rhythm(Rig.record.times(started, until=last), PERIOD,
+                           f"WM_HOTKEY {foreign} while clicking")
+
+        # The window still works, and F7 still reaches it: it restarts at the chosen 1000 ms.
+        self.assertTrue(self.app.inspect("find")["visible"])
+        pressed = self.press_after_next_click("F7", 0.1)
+        self.expect_start(pressed, SLOW, count=2, what="F7 after the foreign WM_HOTKEY messages")
+        self.stop_after_next_click("F8")
+
+    def test_4_wm_hotkey_with_the_key_ids_acts_like_a_press(self):
+        posted = hk.now()
+        self.post_hotkey(self.app, qt.HOTKEY_F7)
+        self.expect_start(posted, PERIOD, count=2, what="WM_HOTKEY 33001", latest=hk.now())
+        Rig.record.wait_next()
+        self.post_hotkey(self.app, qt.HOTKEY_F8)
+        self.expect_no_press(hk.now() + IN_FLIGHT, what="after WM_HOTKEY 33002")
+
+    def test_5_exit_button_ends_with_exit_code_0(self):
+        self.exit_by_button(self.app)
+
+
+if __name__ == "__main__":
+    qt.main()

@@ -1,0 +1,247 @@
+#!/usr/bin/env python3
+"""Keyboard and focus handling of the main window, driven by real key presses and clicks."""
+
+import unittest
+
+import qvtest as q
+import keyboard_util as k
+from keyboard_util import FOCUS_ORDER
+
+NOTEPAD = r"C:\windows\system32\notepad.exe"
+# Where notepad opens (it reads its window place from the registry): below the main window.
+NOTEPAD_RECT = (20, 420, 420, 580)
+CB_SETCURSEL = 0x014E
+
+
+def start():
+    """Starts quorvin with the pointer in the Wine desktop; returns (process, dump)."""
+    q.pointer_into_desktop()
+    app = q.Quorvin()
+    return app, app.wait_window()
+
+
+def after(control):
+    """The control that Tab moves the focus to from control."""
+    return FOCUS_ORDER[(FOCUS_ORDER.index(control) + 1) % len(FOCUS_ORDER)]
+
+
+def left_downs(target):
+    return [e for e in target.events() if e[0] == "LDOWN"]
+
+
+class OneWindowTest(unittest.TestCase):
+    """Checks that share one running program; each begins by clicking the caption."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.app, cls.dump = start()
+        # Before any key or click.
+        q.wait_until(lambda: k.focused_control(cls.app), 3, 0.05, "a focused control")
+        cls.first_focus = k.focused_control(cls.app)
+
+    @classmethod
+    def tearDownClass(cls):
+        try:
+            code = cls.app.close()
+        finally:
+            cls.app.kill()
+        if code != 0:
+            raise AssertionError(f"quorvin ended with exit code {code:#x}")
+
+    def setUp(self):
+        self.assertTrue(self.app.running(), "quorvin has ended")
+        k.click_caption(self.dump)
+        q.wait_until(self.in_front, 3, 0.05, "the main window in front")
+
+    def in_front(self):
+        foreground = self.app.focus()["foreground"]
+        return foreground is not None and foreground["is_main"]
+
+    def focus_on(self, control):
+        """Moves the focus to control with Tab."""
+        current = k.focused_control(self.app)
+        self.assertIn(current, FOCUS_ORDER, f"the focus is on {k.name(current)}")
+        steps = (FOCUS_ORDER.index(control) - FOCUS_ORDER.index(current)) % len(FOCUS_ORDER)
+        if steps:
+            q.key(*["Tab"] * steps)
+            k.wait_focus(self.app, control)
+
+    def set_selection(self, control, index):
+        self.app.send(control, CB_SETCURSEL, index)
+
+    def test_focus_is_on_组合框1_after_start(self):
+        self.assertEqual(k.name(self.first_focus), k.name(q.组合框1))
+
+    def test_tab_and_shift_tab_walk_the_focus_order(self):
+        self.focus_on(q.组合框1)
+        for expected in FOCUS_ORDER[1:] + FOCUS_ORDER[:1]:
+            q.key("Tab")
+            k.wait_focus(self.app, expected)
+        for expected in reversed(FOCUS_ORDER):
+            q.key("shift+Tab")
+            k.wait_focus(self.app, expected)
+
+    def test_ctrl_tab_leaves_the_focus(self):
+        for control in (q.组合框1, q.按钮2):
+            with self.subTest(focus=k.name(control)):
+                self.focus_on(control)
+                before = {c: v["selection"] for c, v in k.combos(self.app).items()}
+                # Keys arrive in order: once the Tab has moved the focus, Ctrl+Tab has been handled.
+                q.key("ctrl+Tab", "Tab")
+                k.wait_focus(self.app, after(control))
+                self.assertEqual({c: v["selection"] for c, v in k.combos(self.app).items()}, before)
+
+    def test_arrow_keys_change_the_focused_combo_box(self):
+        steps = {  # key presses and the selection after them; the list has four items
+            q.组合框1: [(["Down"], 1), (["Down"] * 3, 3), (["Up"], 2)],
+            q.组合框2: [(["Down"] * 2, 2), (["Up"], 1)],
+        }
+        for control, presses in steps.items():
+            with self.subTest(combo=k.name(control)):
+                other = q.组合框2 if control == q.组合框1 else q.组合框1
+                self.set_selection(control, 0)
+                self.set_selection(other, 1)
+                self.focus_on(control)
+                for keys, selection in presses:
+                    q.key(*keys)
+                    k.wait_combos(self.app, {control: {"selection": selection, "dropped": False},
+                                             other: {"selection": 1}})
+                self.assertEqual(k.focused_control(self.app), control)
+
+    def test_enter_and_esc_with_the_list_open_only_close_it(self):
+        # 组合框1: F4 opens, Down moves in the list, Enter takes the item and closes the list.
+        self.set_selection(q.组合框1, 0)
+        self.focus_on(q.组合框1)
+        q.key("F4")
+        k.wait_combos(self.app, {q.组合框1: {"dropped": True, "selection": 0}})
+        q.key("Down")
+        k.wait_combos(self.app, {q.组合框1: {"dropped": True, "selection": 1}})
+        q.key("Return")
+        k.wait_combos(self.app, {q.组合框1: {"dropped": False, "selection": 1}})
+        # The program still runs and still takes keys.
+        q.key("Down")
+        k.wait_combos(self.app, {q.组合框1: {"dropped": False, "selection": 2}})
+        self.assertTrue(self.app.running())
+        self.assertEqual(k.focused_control(self.app), q.组合框1)
+
+        # 组合框2: Alt+Down opens, Esc closes the list and nothing else.
+        self.set_selection(q.组合框2, 2)
+        self.focus_on(q.组合框2)
+        q.key("alt+Down")
+        k.wait_combos(self.app, {q.组合框2: {"dropped": True}})
+        q.key("Escape")
+        k.wait_combos(self.app, {q.组合框2: {"dropped": False, "selection": 2}})
+        q.key("Up")
+        k.wait_combos(self.app, {q.组合框2: {"dropped": False, "selection": 1}})
+        self.assertTrue(self.app.running())
+        self.assertEqual(k.focused_control(self.app), q.组合框2)
+
+    def test_enter_and_space_press_the_focused_button(self):
+        with q.ClickTarget(20, 20, 200, 150, seconds=90, name="keyboard-target") as target:
+            self.set_selection(q.组合框1, 0)  # left single
+            self.set_selection(q.组合框2, 2)  # 500 ms
+            q.mouse_move(120, 95)  # the clicks land on the target
+            try:
+                for press in ("Return", "space"):
+                    with self.subTest(key=press):
+                        self.check_start_and_stop(press, target)
+            finally:
+                self.app.inspect("click", hex(q.按钮2))
+                k.settle()
+
+    def check_start_and_stop(self, press, target):
+        self.focus_on(q.按钮1)
+        before = len(left_downs(target))
+        q.key(press)
+        q.wait_until(lambda: len(left_downs(target)) >= before + 2, 4, 0.05, f"clicks after {press} on 按钮1")
+        self.assertEqual(k.focused_control(self.app), q.按钮1)
+
+        q.key("Tab")
+        k.wait_focus(self.app, q.按钮2)
+        # Press right after a click, so that no click falls inside the key press.
+        seen = len(left_downs(target))
+        q.wait_until(lambda: len(left_downs(target)) > seen, 3, 0.01, "the next click")
+        q.key(press)
+        k.settle(0.4)
+        stopped_at = len(left_downs(target))
+        k.settle(1.3)
+        self.assertEqual(len(left_downs(target)), stopped_at, f"clicks go on after {press} on 按钮2")
+        self.assertEqual(k.focused_control(self.app), q.按钮2)
+
+    def test_focus_comes_back_to_the_control_that_had_it(self):
+        write_notepad_place()
+        with q.Process(NOTEPAD) as notepad:
+            window = q.wait_until(lambda: notepad_window(notepad.pid), 15, 0.1, "the notepad window")["window"]
+            self.assertFalse(overlaps(window, self.dump["window"]), window)
+            inside = ((window[0] + window[2]) // 2, (window[1] + window[3]) // 2)
+            for control in (q.按钮2, q.组合框2):
+                with self.subTest(focus=k.name(control)):
+                    k.click_caption(self.dump)
+                    self.focus_on(control)
+
+                    q.click(*inside)
+                    state = q.wait_until(lambda: notepad_in_front(self.app, notepad.pid), 5, 0.05, "notepad in front")
+                    self.assertIsNone(state["active"])
+
+                    k.click_caption(self.dump)
+                    k.wait_focus(self.app, control)
+                    self.assertTrue(self.in_front())
+                    # The keyboard reaches the window again.
+                    q.key("Tab")
+                    k.wait_focus(self.app, after(control))
+
+
+class EndingKeysTest(unittest.TestCase):
+    CASES = [  # (key, control that has the focus)
+        ("Return", q.组合框1),
+        ("Return", q.组合框2),
+        ("Return", q.按钮5),
+        ("Escape", q.组合框1),
+        ("Escape", q.按钮2),
+    ]
+
+    def test_enter_off_the_start_and_stop_buttons_and_esc_end_the_program(self):
+        for key, control in self.CASES:
+            with self.subTest(key=key, focus=k.name(control)):
+                app, dump = start()
+                with app:
+                    k.click_caption(dump)
+                    tabs = FOCUS_ORDER.index(control)  # from 组合框1
+                    if tabs:
+                        q.key(*["Tab"] * tabs)
+                    k.wait_focus(app, control)
+                    q.key(key)
+                    self.assertEqual(app.exit_code(timeout=10), 0)
+
+
+def write_notepad_place():
+    left, top, right, bottom = NOTEPAD_RECT
+    values = {"iWindowPosX": left, "iWindowPosY": top, "iWindowPosDX": right - left, "iWindowPosDY": bottom - top}
+    lines = ["REGEDIT4", "", r"[HKEY_CURRENT_USER\Software\Microsoft\Notepad]"]
+    lines += [f'"{name}"=dword:{value:08x}' for name, value in values.items()]
+    q.OUTPUT_DIR.mkdir(parents=True, exist_ok=True)
+    path = q.OUTPUT_DIR / "notepad-place.reg"
+    path.write_bytes(("\r\n".join(lines) + "\r\n").encode("ascii"))
+    q.wine("regedit", "/S", q.windows_path(path))
+
+
+def notepad_in_front(app, pid):
+    """The main window's focus state once notepad is the foreground window."""
+    state = app.focus()
+    foreground = state["foreground"]
+    return state if foreground is not None and foreground["pid"] == pid else None
+
+
+def notepad_window(pid):
+    for window in q.inspect("windows"):
+        if window["pid"] == pid and window["visible"] and window["class"] == "Notepad":
+            return window
+    return None
+
+
+def overlaps(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+if __name__ == "__main__":
+    q.main()

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""How the program ends: exit button, close box, Alt+F4, requests from other programs, the end of the
+session; and what start-up does with the current directory and the command line.
+
+Exit codes come from `qvinspect run`, which sees the full 32-bit value.
+"""
+
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import qvtest as q  # noqa: E402
+
+HTCLOSE = 20
+
+
+def centre(rect):
+    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+
+
+def readout_follows_pointer(program, x, y):
+    """The window still works: its position readout catches up with a pointer move."""
+    q.mouse_move(x, y)
+    q.wait_until(lambda: program.control(q.标签6)["text"] == f"{x},{y}", 5,
+                 message=f"the readout to show {x},{y}")
+
+
+class UserEndsTheProgram(unittest.TestCase):
+    """Every road a person takes to close the window ends the process with exit code 0."""
+
+    def start(self):
+        program = q.Quorvin()
+        self.addCleanup(program.kill)
+        return program, program.wait_window()
+
+    def assert_ends_with_zero(self, program, timeout=20):
+        self.assertEqual(program.exit_code(timeout), 0)
+        self.assertEqual(q.inspect("--pid", program.pid, "find", check=False).get("error"), "main window not found")
+
+    def test_exit_button_click(self):
+        program, dump = self.start()
+        q.click(*centre(program.control(q.按钮5, dump)["screen"]))
+        self.assert_ends_with_zero(program)
+
+    def test_close_box_click(self):
+        program, dump = self.start()
+        w, origin = dump["window"], dump["client_origin"]
+        y = (w[1] + origin[1]) // 2
+        close = [r for r in program.inspect("hitrow", y, w[0], w[2] - 1) if r["code"] == HTCLOSE]
+        self.assertEqual(len(close), 1, "the caption has one close box")
+        q.click((close[0]["from"] + close[0]["to"]) // 2, y)
+        self.assert_ends_with_zero(program)
+
+    def test_alt_f4(self):
+        # As it opens the window has the focus on 组合框1; Tab moves it on to the buttons.
+        for where, tabs, focused in (("focus as at start", 0, q.组合框1), ("focus on 按钮1", 2, q.按钮1)):
+            with self.subTest(where):
+                program, dump = self.start()
+                self.assertTrue(program.focus()["foreground"]["is_main"], "the window is active after start")
+                q.mouse_move(*centre(dump["window"]))
+                for _ in range(tabs):
+                    q.key("Tab")
+                q.wait_until(lambda: (program.focus()["focus"] or {}).get("id") == focused, 5,
+                             message=f"the focus on {focused:#x}")
+                q.key("alt+F4")
+                self.assert_ends_with_zero(program, timeout=5)
+
+
+class RequestsFromOtherPrograms(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.program = q.Quorvin()
+        cls.program.wait_window()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.kill()
+
+    def test_foreign_destroy_request_is_ignored(self):
+        self.assertTrue(self.program.post("main", q.DESTROY_REQUEST)["posted"])
+        time.sleep(0.5)
+        self.assertTrue(self.program.running())
+        self.assertTrue(self.program.dump()["visible"])
+        readout_follows_pointer(self.program, 600, 500)
+
+    def test_query_end_session_is_granted_and_nothing_else(self):
+        answer = self.program.send("main", q.WM_QUERYENDSESSION, 0, 0)
+        self.assertTrue(answer["sent"])
+        self.assertNotEqual(answer["result"], 0, "the program agrees to end the session")
+        time.sleep(0.5)
+        self.assertTrue(self.program.running())
+        self.assertTrue(self.program.dump()["visible"])
+        readout_follows_pointer(self.program, 610, 520)
+
+
+class EndOfSession(unittest.TestCase):
+    def test_wineboot_end_session_ends_the_program(self):
+        program = q.Quorvin()
+        self.addCleanup(program.kill)
+        program.wait_window()
+        # wineboot -e fails when a program refuses to end the session; then it ends every process.
+        code, out, err = q.wine("wineboot", "-e", check=False)
+        q.restart_desktop_keeper()
+        self.assertEqual(code, 0, f"wineboot -e: {out} {err}")
+        q.wait_until(lambda: not program.running(), 10, message="the system to end the process")
+
+
+class StartUp(unittest.TestCase):
+    def test_current_directory_becomes_the_executable_folder(self):
+        other = "C:\\windows"
+        # The inspector reads a process's current directory: a program that keeps it shows the one given.
+        with q.Process(q.TARGET, 700, 560, 40, 30, q.windows_path(q.OUTPUT_DIR / "cwd-target.txt"), 20,
+                       cwd=other) as target:
+            self.assertEqual(q.inspect("cwd", target.pid)["cwd"].rstrip("\\").lower(), other.lower())
+
+        program = q.Quorvin(cwd=other)
+        self.addCleanup(program.kill)
+        program.wait_window()
+        folder = q.windows_path(Path(q.EXE).parent)
+        self.assertEqual(q.inspect("cwd", program.pid)["cwd"].rstrip("\\").lower(), folder.rstrip("\\").lower())
+
+    def test_command_line_arguments_make_no_difference(self):
+        def observed(*args):
+            program = q.Quorvin(*args)
+            self.addCleanup(program.kill)
+            dump = program.wait_window()
+            cwd = q.inspect("cwd", program.pid)["cwd"]
+            code = program.close()
+            frame = (dump["caption"], dump["window"], dump["style"], dump["exstyle"])
+            # Window handles differ from run to run; nothing else may.
+            controls = sorted((c["id"], c["class"], c["text"], c["rect"], c["style"], c["visible"], c.get("items"),
+                               c.get("selection")) for c in dump["controls"])
+            return frame, controls, cwd, code
+
+        plain = observed()
+        for args in (["/?"], ["-h", "C:\\some file.txt", "/min", "1"]):
+            with self.subTest(args=args):
+                self.assertEqual(observed(*args), plain)
+
+
+if __name__ == "__main__":
+    q.main()

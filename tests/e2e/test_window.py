@@ -1,0 +1,357 @@
+#!/usr/bin/env python3
+"""The main window as it opens: place, size, frame, the fifteen controls, and what the screen shows.
+
+One running quorvin.exe serves the static checks; the frame is then driven with the mouse as a
+person would (drag the caption, drag the border, try to maximise).
+"""
+
+import struct
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import qvtest as q  # noqa: E402
+
+WS_CHILD = 0x40000000
+WS_VISIBLE = 0x10000000
+WS_CLIPSIBLINGS = 0x04000000
+WS_CLIPCHILDREN = 0x02000000
+WS_CAPTION = 0x00C00000
+WS_BORDER = 0x00800000
+WS_VSCROLL = 0x00200000
+WS_SYSMENU = 0x00080000
+WS_THICKFRAME = 0x00040000
+WS_MINIMIZEBOX = 0x00020000
+WS_MAXIMIZEBOX = 0x00010000
+WS_TABSTOP = 0x00010000
+WS_EX_WINDOWEDGE = 0x00000100
+
+BS_DEFPUSHBUTTON = 0x1
+BS_GROUPBOX = 0x7
+BS_LEFT = 0x100
+BS_CENTER = 0x300
+BS_VCENTER = 0xC00
+BS_MULTILINE = 0x2000
+CBS_DROPDOWNLIST = 0x3
+CBS_AUTOHSCROLL = 0x40
+
+CS_VREDRAW = 0x1
+CS_HREDRAW = 0x2
+CS_DBLCLKS = 0x8
+
+HTCAPTION, HTMAXBUTTON, HTBORDER = 2, 9, 18
+HTSIZING = set(range(10, 18))  # HTLEFT .. HTBOTTOMRIGHT
+
+MAIN = 0
+LABEL, TIMER, GROUP, BUTTON, COMBO = "QuorvinLabel", "QuorvinTimer", "Button", "Button", "ComboBox"
+KIND_STYLE = {
+    "label": 0,
+    "timer": 0,
+    "group": BS_GROUPBOX | BS_LEFT,
+    "button": BS_DEFPUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE,
+    "combo": CBS_DROPDOWNLIST | CBS_AUTOHSCROLL,
+}
+KIND_CLASS = {"label": LABEL, "timer": TIMER, "group": GROUP, "button": BUTTON, "combo": COMBO}
+
+# In control order, which is also the stacking order among siblings (top first).
+# name, kind, id, parent, left, top, width, height, place in the main window's client area, visible, tab stop
+CONTROLS = [
+    ("标签4", "label", q.标签4, q.分组框6, 10, 17, 81, 21, (13, 74), True, False),
+    ("时钟1", "timer", q.时钟1, q.分组框4, 126, 60, 24, 24, (240, 67), False, False),
+    ("标签3", "label", q.标签3, MAIN, 24, 232, 208, 72, (24, 232), False, False),
+    ("标签7", "label", q.标签7, q.分组框6, 11, 39, 93, 28, (14, 96), True, False),
+    ("分组框6", "group", q.分组框6, q.分组框1, 3, 58, 109, 70, (3, 57), True, False),
+    ("鼠标位置时钟", "timer", q.鼠标位置时钟, q.分组框1, 424, 448, 48, 32, (424, 447), False, False),
+    ("标签6", "label", q.标签6, q.分组框3, 14, 17, 87, 24, (17, 24), True, False),
+    ("按钮5", "button", q.按钮5, q.分组框4, 106, 94, 54, 21, (220, 101), True, True),
+    ("按钮2", "button", q.按钮2, q.分组框4, 5, 92, 91, 23, (119, 99), True, True),
+    ("按钮1", "button", q.按钮1, q.分组框4, 5, 69, 91, 23, (119, 76), True, True),
+    ("组合框2", "combo", q.组合框2, q.分组框4, 87, 23, 72, 20, (201, 30), True, True),
+    ("组合框1", "combo", q.组合框1, q.分组框4, 7, 24, 74, 20, (121, 31), True, True),
+    ("分组框4", "group", q.分组框4, q.分组框1, 114, 8, 166, 120, (114, 7), True, False),
+    ("分组框3", "group", q.分组框3, q.分组框1, 3, 8, 109, 48, (3, 7), True, False),
+    ("分组框1", "group", q.分组框1, MAIN, 0, -1, 288, 137, (0, -1), True, False),
+]
+
+TEXTS = {
+    q.标签4: "Drenlow制作",
+    q.标签3: "标签",
+    q.分组框6: "作者信息",
+    q.按钮5: "退 出",
+    q.按钮2: "按F8停止点击",
+    q.按钮1: "按F7开始点击",
+    q.分组框4: "鼠标点击",
+    q.分组框3: "鼠标所在位置",
+    q.分组框1: "",
+}
+
+COMBO_ITEMS = {
+    q.组合框1: ["左键单击", "左键双击", "右键单击", "右键双击"],
+    q.组合框2: ["1毫秒/下", "50毫秒/下", "500毫秒/下", "1000毫秒/下"],
+}
+COMBO_CREATED_HEIGHT = 160
+
+ICON_IMAGE = Path(__file__).resolve().parents[2] / "resources" / "icon_image.bin"
+
+
+def is_red(p):
+    return p[0] >= 200 and p[1] <= 70 and p[2] <= 70
+
+
+def is_dark_green(p):
+    return p[0] <= 70 and 90 <= p[1] <= 170 and p[2] <= 70
+
+
+def icon_picture(size=16, background=(0, 0, 0)):
+    """The program icon's 64 x 64 picture scaled down by averaging, over a background colour."""
+    data = ICON_IMAGE.read_bytes()
+    header = struct.unpack_from("<I", data)[0]
+    pixels = data[header:header + 64 * 64 * 4]  # BGRA rows, bottom-up
+    f = 64 // size
+    picture = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0.0, 0.0, 0.0]
+            for yy in range(y * f, (y + 1) * f):
+                for xx in range(x * f, (x + 1) * f):
+                    i = ((63 - yy) * 64 + xx) * 4
+                    b, g, r, a = pixels[i:i + 4]
+                    for k, c in enumerate((r, g, b)):
+                        acc[k] += (c * a + background[k] * (255 - a)) / 255
+            row.append([v / (f * f) for v in acc])
+        picture.append(row)
+    return picture
+
+
+def difference(image, left, top, picture):
+    """Mean absolute difference per channel between a picture and the screen at (left, top)."""
+    total = 0.0
+    for y, row in enumerate(picture):
+        for x, expected in enumerate(row):
+            total += sum(abs(a - b) for a, b in zip(image.pixel(left + x, top + y), expected))
+    return total / (len(picture) * len(picture[0]) * 3)
+
+
+def width(r):
+    return r[2] - r[0]
+
+
+def height(r):
+    return r[3] - r[1]
+
+
+class MainWindowAsOpened(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        q.pointer_into_desktop(700, 550)
+        cls.program = q.Quorvin()
+        cls.dump = cls.program.wait_window()
+        cls.controls = {c["id"]: c for c in cls.dump["controls"]}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.kill()
+
+    def test_caption_and_class(self):
+        self.assertEqual(self.dump["class"], q.MAIN_CLASS)
+        self.assertEqual(self.dump["caption"], q.CAPTION)
+
+    def test_outer_size_and_centred_on_screen(self):
+        w = self.dump["window"]
+        screen_w, screen_h = self.dump["screen_size"]
+        self.assertEqual((width(w), height(w)), (295, 168))
+        self.assertEqual((w[0], w[1]), ((screen_w - 295) // 2, (screen_h - 168) // 2))
+
+    def test_frame_styles(self):
+        style, exstyle = self.dump["style"], self.dump["exstyle"]
+        # The system adds WS_CLIPSIBLINGS to every top-level window and WS_EX_WINDOWEDGE to captioned ones.
+        expected = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN
+        self.assertEqual(style & ~WS_CLIPSIBLINGS, expected, f"style {style:#x}")
+        self.assertFalse(style & WS_THICKFRAME)
+        self.assertFalse(style & WS_MAXIMIZEBOX)
+        self.assertEqual(exstyle & ~WS_EX_WINDOWEDGE, 0, f"extended style {exstyle:#x}")
+        self.assertEqual(self.dump["owner"], "0x0", "the window must be unowned")
+        self.assertTrue(self.dump["enabled"])
+        self.assertFalse(self.dump["iconic"] or self.dump["zoomed"])
+
+    def test_window_class_style(self):
+        self.assertEqual(self.dump["class_style"], CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW)
+
+    def test_exactly_the_fifteen_controls(self):
+        self.assertEqual(sorted(self.controls), sorted(c[2] for c in CONTROLS))
+
+    def test_controls_kind_place_style_and_visibility(self):
+        origin = self.dump["client_origin"]
+        for name, kind, cid, parent, left, top, w, h, in_window, visible, tab_stop in CONTROLS:
+            with self.subTest(control=name):
+                c = self.controls[cid]
+                self.assertEqual(c["class"], KIND_CLASS[kind])
+                self.assertEqual(c["parent"], parent, f"parent {c['parent']:#x}")
+                rect = c["rect"]
+                if kind == "combo":
+                    # The system shrinks a drop-down combo box to its closed height.
+                    self.assertEqual(rect[:3], [left, top, left + w])
+                    self.assertLess(height(rect), COMBO_CREATED_HEIGHT)
+                else:
+                    self.assertEqual(rect, [left, top, left + w, top + h])
+                screen = c["screen"]
+                self.assertEqual((screen[0] - origin[0], screen[1] - origin[1]), in_window)
+                expected = (WS_CHILD | WS_CLIPSIBLINGS | KIND_STYLE[kind]
+                            | (WS_VISIBLE if visible else 0) | (WS_TABSTOP if tab_stop else 0))
+                style = c["style"] & ~WS_VSCROLL if kind == "combo" else c["style"]
+                self.assertEqual(style, expected, f"style {c['style']:#x}, expected {expected:#x}")
+                self.assertFalse(c["style"] & WS_BORDER)
+                self.assertEqual(c["exstyle"], 0)
+                self.assertEqual(c["visible"], visible)
+                self.assertEqual(c["shown"], visible)
+                self.assertTrue(c["enabled"])
+
+    def test_stacking_order_follows_control_order(self):
+        for parent in {c[3] for c in CONTROLS}:
+            siblings = [c for c in CONTROLS if c[3] == parent]
+            with self.subTest(parent=hex(parent)):
+                actual = sorted(siblings, key=lambda c: self.controls[c[2]]["z"])
+                self.assertEqual([c[0] for c in actual], [c[0] for c in siblings])
+                self.assertEqual([self.controls[c[2]]["z"] for c in actual], list(range(len(siblings))))
+
+    def test_texts(self):
+        for cid, text in TEXTS.items():
+            with self.subTest(control=hex(cid)):
+                self.assertEqual(self.controls[cid]["text"], text)
+        greeting = self.controls[q.标签7]["text"]
+        self.assertRegex(greeting, r"[\u4e00-\u9fff]", "the greeting is a short Chinese line")
+        self.assertRegex(self.controls[q.标签6]["text"], r"^(|-?\d+,-?\d+)$")
+
+    def test_combo_items_and_selection(self):
+        for cid, items in COMBO_ITEMS.items():
+            with self.subTest(combo=hex(cid)):
+                c = self.controls[cid]
+                self.assertEqual(c["items"], items)
+                self.assertEqual(c["selection"], 0)
+                self.assertFalse(c["dropped"])
+
+    def test_combo_list_items_one_pixel_taller(self):
+        if not self.controls[q.组合框1]["item_height_settable"]:
+            self.skipTest("this system ignores CB_SETITEMHEIGHT for the items of a combo box that is not owner-drawn")
+        for cid in COMBO_ITEMS:
+            with self.subTest(combo=hex(cid)):
+                c = self.controls[cid]
+                self.assertEqual(c["item_height"], c["standard_item_height"] + 1)
+
+    def test_combo_list_reaches_created_height(self):
+        # CB_GETDROPPEDCONTROLRECT spans the list's height from the combo's top; closed field plus list
+        # give the height the combo box was created with, less the system's one-pixel seam.
+        for cid in COMBO_ITEMS:
+            with self.subTest(combo=hex(cid)):
+                c = self.controls[cid]
+                total = height(c["screen"]) + height(c["dropped_rect"])
+                self.assertGreaterEqual(total, COMBO_CREATED_HEIGHT - 3)
+                self.assertLessEqual(total, COMBO_CREATED_HEIGHT)
+
+    def test_screenshot_shows_icon_and_coloured_texts(self):
+        time.sleep(0.3)  # the first readout has been painted
+        shot = q.screenshot("window")
+        image = q.Image(shot)
+        w, origin = self.dump["window"], self.dump["client_origin"]
+
+        # The small window icon stands at the left of the caption. The caption colour shows through its
+        # transparent parts. Upright, the icon's picture must match there far better than upside down,
+        # which tells it from the system's default icon.
+        caption = image.region(w[0] + 3, w[1] + 3, w[2] - 3, origin[1] - 1)
+        caption_colour = max(set(caption), key=caption.count)
+        picture = icon_picture(16, caption_colour)
+        places = [(x, y) for y in range(w[1], origin[1] - 15) for x in range(w[0], w[0] + 12)]
+        score, x, y = min((difference(image, x, y, picture), x, y) for x, y in places)
+        upside_down = difference(image, x, y, [row[::-1] for row in picture[::-1]])
+        self.assertLess(score, 0.75 * upside_down, f"the program icon should show in the caption ({shot})")
+
+        def pixels_of(cid, rows=None):
+            s = self.controls[cid]["screen"]
+            return image.region(s[0], s[1], s[2], s[1] + rows if rows else s[3])
+
+        for cid in (q.分组框3, q.分组框4, q.分组框6):
+            with self.subTest(group_caption=hex(cid)):
+                self.assertGreaterEqual(sum(map(is_red, pixels_of(cid, rows=14))), 15, f"red caption ({shot})")
+        self.assertGreaterEqual(sum(map(is_red, pixels_of(q.标签4))), 15, f"red signature ({shot})")
+        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(q.标签7))), 15, f"green greeting ({shot})")
+        self.assertEqual(sum(map(is_red, pixels_of(q.按钮1))), 0, "buttons keep the system colours")
+        print(f"\n  screenshot: {shot}; caption icon difference {score:.1f} (upside down {upside_down:.1f})",
+              file=sys.stderr)
+
+
+class FrameDrivenWithTheMouse(unittest.TestCase):
+    """The user can move the window but neither resize nor maximise it."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.program = q.Quorvin()
+        cls.program.wait_window()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.kill()
+
+    def window(self):
+        return self.program.dump()["window"]
+
+    def caption_row(self):
+        d = self.program.dump()
+        return d["window"], (d["window"][1] + d["client_origin"][1]) // 2
+
+    def test_caption_drag_moves_window(self):
+        w, y = self.caption_row()
+        q.drag(w[0] + 120, y, w[0] + 150, y + 25)
+        moved = q.wait_until(lambda: self.window() != w and self.window(), 5, message="the window to move")
+        self.assertEqual(moved, [w[0] + 30, w[1] + 25, w[2] + 30, w[3] + 25])
+
+    def test_border_is_not_a_sizing_border(self):
+        w = self.window()
+        middle_x, middle_y = (w[0] + w[2]) // 2, (w[1] + w[3]) // 2
+        edges = {
+            "left": ("hitrow", middle_y, w[0], w[0]),
+            "right": ("hitrow", middle_y, w[2] - 1, w[2] - 1),
+            "bottom": ("hitcol", middle_x, w[3] - 1, w[3] - 1),
+            "bottom-right": ("hitrow", w[3] - 1, w[2] - 1, w[2] - 1),
+        }
+        for edge, args in edges.items():
+            with self.subTest(edge=edge):
+                code = self.program.inspect(*args)[0]["code"]
+                self.assertEqual(code, HTBORDER)
+
+    def test_border_drag_does_not_resize(self):
+        for edge in ("right", "bottom", "bottom-right"):
+            with self.subTest(edge=edge):
+                w = self.window()
+                x = w[2] - 1 if "right" in edge else (w[0] + w[2]) // 2
+                y = w[3] - 1 if "bottom" in edge else (w[1] + w[3]) // 2
+                q.drag(x, y, x + (50 if "right" in edge else 0), y + (40 if "bottom" in edge else 0))
+                time.sleep(0.3)
+                self.assertEqual(self.window(), w)
+
+    def test_cannot_be_maximised(self):
+        w, y = self.caption_row()
+        self.program.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
+        time.sleep(0.4)
+        d = self.program.dump()
+        self.assertEqual(d["window"], w, "SC_MAXIMIZE must not change the window")
+        self.assertFalse(d["zoomed"])
+
+        q.click(w[0] + 120, y, repeat=2)  # a double click on the caption maximises a maximisable window
+        time.sleep(0.4)
+        self.assertEqual(self.window(), w)
+
+        runs = self.program.inspect("hitrow", y, w[0], w[2] - 1)
+        for run in (r for r in runs if r["code"] == HTMAXBUTTON):
+            q.click((run["from"] + run["to"]) // 2, y)
+            time.sleep(0.4)
+            self.assertEqual(self.window(), w, "clicking the (disabled) maximise button")
+        d = self.program.dump()
+        self.assertFalse(d["zoomed"])
+        self.assertTrue(d["visible"])
+
+
+if __name__ == "__main__":
+    q.main()

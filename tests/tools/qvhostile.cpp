@@ -1,0 +1,598 @@
+// qvhostile: sends and posts a seeded barrage of random and boundary messages to Quorvin's main window
+// and every one of its controls, then tidies up what the barrage may legally have changed.
+//
+//   qvhostile <pid> <seed> <count> [--log FILE] [--only FIRST LAST]
+//
+// --only delivers just the messages numbered FIRST..LAST of the same seeded sequence (to narrow down a
+// failure); the log gets one line per delivered message with the answer of a send.
+//
+// Prints one JSON line: counts per family, how many sends timed out or were refused, the checks made
+// every 64 messages (a WM_NULL round trip, then a posted marker seen handled, so that the posted
+// messages before it have been dispatched too: slowest and failures), whether the window and the
+// process are still there, and the interval selection the barrage left behind (before it is reset).
+// Exit status 0 when the program stayed alive and answered every check, 1 otherwise, 2 on bad use.
+//
+// Left out, because the program's own rules legitimately act on them (the tests check these apart):
+//   WM_TIMER to 时钟1 (a tick clicks), LabelNotify to 标签3 with the F7 id or 0, WM_HOTKEY 33001 to
+//   the main window, BN_CLICKED of 按钮1/按钮5 in WM_COMMAND, BM_CLICK on 按钮1/按钮5, posted
+//   Enter and Esc key-downs (the loop's keyboard handling presses 按钮5 or closes).
+// Left out, because the platform's contract makes them end, block or rebuild any program:
+//   WM_CLOSE, WM_DESTROY, WM_NCDESTROY, WM_QUIT, WM_ENDSESSION(TRUE), WM_SYSCOMMAND, non-client
+//   mouse buttons, the right-button release and WM_CONTEXTMENU (modal move, size and system-menu
+//   loops), Alt/F10 menu keys, WM_SYSCHAR, WM_SHOWWINDOW,
+//   messages whose parameters are pointers, posted WM_TIMER with a timer procedure, and messages that
+//   hand over or destroy state (WM_SETFONT, WM_SETICON, CB_RESETCONTENT, CB_DELETESTRING,
+//   CB_INITSTORAGE, CB_SETITEMHEIGHT, BM_SETSTYLE to a foreign style). Mouse buttons and Space are not
+//   sent to buttons and combo boxes: they take the capture, which a later real click would then miss.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+constexpr UINT kDestroyRequest = 0x8065;
+constexpr UINT kLabelNotify = 0x8075;
+constexpr std::uint32_t kF7Id = 33001;
+constexpr std::uint32_t kButton1 = 0x16010013;
+constexpr std::uint32_t kButton2 = 0x16010014;
+constexpr std::uint32_t kButton5 = 0x1601001F;
+constexpr std::uint32_t kLabel3 = 0x16010044;
+constexpr std::uint32_t kClickTimer = 0x16010045;
+constexpr std::uint32_t kCombo1 = 0x16010010;
+constexpr std::uint32_t kCombo2 = 0x16010012;
+constexpr UINT kSendTimeoutMs = 2000;
+constexpr int kPingEvery = 64;
+
+enum class Kind { Main, Label, Timer, PushButton, GroupBox, Combo, Other };
+
+struct Target {
+  HWND hwnd;
+  std::uint32_t id;
+  Kind kind;
+};
+
+struct Case {
+  const char* family;
+  std::size_t target;
+  UINT msg;
+  std::uint64_t wParam;
+  std::uint64_t lParam;
+  bool post;
+};
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t buffer[64] = {};
+  GetClassNameW(hwnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+HWND FindMain(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        if (ClassOf(hwnd) != kMainClass || ProcessOf(hwnd) != s.pid) return TRUE;
+        s.found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+Kind KindOf(HWND hwnd) {
+  const std::wstring name = ClassOf(hwnd);
+  if (name == kMainClass) return Kind::Main;
+  if (name == L"QuorvinLabel") return Kind::Label;
+  if (name == L"QuorvinTimer") return Kind::Timer;
+  if (name == L"ComboBox") return Kind::Combo;
+  if (_wcsicmp(name.c_str(), L"Button") == 0) {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+    return (style & BS_TYPEMASK) == BS_GROUPBOX ? Kind::GroupBox : Kind::PushButton;
+  }
+  return Kind::Other;
+}
+
+std::vector<Target> Targets(HWND main) {
+  std::vector<Target> targets{{main, 0, Kind::Main}};
+  std::vector<HWND> children;
+  EnumChildWindows(
+      main,
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    targets.push_back({child, static_cast<std::uint32_t>(GetWindowLongPtrW(child, GWLP_ID)), KindOf(child)});
+  }
+  return targets;
+}
+
+class Generator {
+ public:
+  Generator(std::uint64_t seed, const std::vector<Target>& targets) : random_(seed), targets_(targets) {}
+
+  std::uint64_t Below(std::uint64_t n) { return std::uniform_int_distribution<std::uint64_t>(0, n - 1)(random_); }
+
+  // Boundary values, window handles and control numbers mixed with plain random bits.
+  std::uint64_t Param() {
+    static const std::uint64_t kBoundaries[] = {0,
+                                                1,
+                                                2,
+                                                ~0ULL,
+                                                ~0ULL - 1,
+                                                0x7FFF,
+                                                0x8000,
+                                                0xFFFF,
+                                                0x10000,
+                                                0x7FFFFFFF,
+                                                0x80000000,
+                                                0xFFFFFFFF,
+                                                0x100000000ULL,
+                                                0x7FFFFFFFFFFFFFFFULL,
+                                                0x8000000000000000ULL,
+                                                33000,
+                                                33002,
+                                                33003,
+                                                0x100000000ULL + 33001,
+                                                0xFFFFFFFF00000000ULL + 33001,
+                                                1000,
+                                                kButton1,
+                                                kButton5,
+                                                kLabel3,
+                                                kClickTimer};
+    switch (Below(10)) {
+      case 0:
+      case 1:
+      case 2: return kBoundaries[Below(std::size(kBoundaries))];
+      case 3: return Below(17);
+      case 4: return Below(0x10000);
+      case 5: return static_cast<std::uint32_t>(random_());
+      case 6: return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(random_())));
+      case 7: return random_();
+      case 8: return reinterpret_cast<std::uint64_t>(targets_[Below(targets_.size())].hwnd);
+      default: return targets_[Below(targets_.size())].id;
+    }
+  }
+
+  std::size_t AnyTarget() { return Below(targets_.size()); }
+
+  std::size_t TargetOf(Kind kind) {
+    std::vector<std::size_t> matches;
+    for (std::size_t i = 0; i < targets_.size(); ++i) {
+      if (targets_[i].kind == kind) matches.push_back(i);
+    }
+    return matches.empty() ? AnyTarget() : matches[Below(matches.size())];
+  }
+
+  // Mostly the kind of window the message is meant for, sometimes any window.
+  std::size_t TargetFor(Kind kind) { return Below(4) == 0 ? AnyTarget() : TargetOf(kind); }
+
+  Case Next() {
+    Case c{};
+    c.post = Below(2) == 0;
+    c.wParam = Param();
+    c.lParam = Param();
+    switch (Below(12)) {
+      case 0: {
+        c.family = "private";
+        c.target = AnyTarget();
+        c.msg = static_cast<UINT>(WM_USER + Below(0x10000 - WM_USER));
+        break;
+      }
+      case 1: {
+        c.family = "label_notify";
+        c.target = TargetFor(Kind::Label);
+        c.msg = kLabelNotify;
+        break;
+      }
+      case 2: {
+        c.family = "destroy_request";
+        c.target = Below(2) == 0 ? 0 : AnyTarget();
+        c.msg = kDestroyRequest;
+        break;
+      }
+      case 3: {
+        c.family = "hotkey";
+        c.target = Below(3) == 0 ? AnyTarget() : 0;
+        c.msg = WM_HOTKEY;
+        if (Below(2) == 0) c.wParam = 32995 + Below(12);
+        break;
+      }
+      case 4: {
+        c.family = "timer";
+        c.target = TargetFor(Kind::Timer);
+        c.msg = Below(8) == 0 ? 0x0118 /* WM_SYSTIMER */ : WM_TIMER;
+        if (Below(2) == 0) c.wParam = 1000;
+        // A posted WM_TIMER's lParam is a timer procedure that DispatchMessage calls.
+        if (c.post) c.lParam = 0;
+        break;
+      }
+      case 5: {
+        c.family = "key";
+        c.target = AnyTarget();
+        static const UINT kKeyMessages[] = {WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_DEADCHAR, WM_SYSKEYDOWN,
+                                            WM_SYSKEYUP, WM_IME_CHAR, WM_UNICHAR};
+        c.msg = kKeyMessages[Below(std::size(kKeyMessages))];
+        static const std::uint64_t kKeys[] = {VK_TAB, VK_RETURN, VK_ESCAPE, VK_SPACE, VK_F1, VK_F4, VK_F7, VK_F8,
+                                              VK_UP, VK_DOWN, VK_HOME, VK_END, VK_PRIOR, VK_NEXT, VK_LEFT,
+                                              VK_RIGHT, VK_DELETE, VK_BACK, VK_SHIFT, VK_CONTROL, 0, 0xFF};
+        c.wParam = Below(2) == 0 ? kKeys[Below(std::size(kKeys))] : Below(0x100);
+        break;
+      }
+      case 6: {
+        c.family = "mouse";
+        c.target = AnyTarget();
+        static const UINT kMouseMessages[] = {WM_MOUSEMOVE,   WM_MOUSEWHEEL,  WM_MOUSEHWHEEL, WM_LBUTTONDOWN,
+                                              WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONDBLCLK,
+                                              WM_MBUTTONDOWN, WM_MBUTTONUP,   WM_XBUTTONDOWN, WM_XBUTTONUP,
+                                              WM_MOUSEHOVER,  WM_MOUSELEAVE,  WM_NCMOUSEMOVE, WM_NCHITTEST,
+                                              WM_SETCURSOR,   WM_MOUSEACTIVATE, WM_CAPTURECHANGED};
+        c.msg = kMouseMessages[Below(std::size(kMouseMessages))];
+        break;
+      }
+      case 7: {
+        c.family = "button";
+        c.target = Below(5) == 0   ? AnyTarget()
+                   : Below(3) == 0 ? TargetOf(Kind::GroupBox)
+                                   : TargetOf(Kind::PushButton);
+        static const UINT kButtonMessages[] = {BM_GETCHECK, BM_SETCHECK,     BM_GETSTATE, BM_SETSTATE,
+                                               BM_SETSTYLE, BM_CLICK,        BM_GETIMAGE, 0x00F8 /* BM_SETDONTCLICK */};
+        c.msg = kButtonMessages[Below(std::size(kButtonMessages))];
+        if (c.msg == BM_SETSTYLE) {
+          // Only the styles the controls already have kinds of; anything else rebuilds the control.
+          const bool group = targets_[c.target].kind == Kind::GroupBox;
+          c.wParam = group ? BS_GROUPBOX : (Below(2) ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
+          c.lParam = Below(2);
+        }
+        break;
+      }
+      case 8: {
+        c.family = "combo";
+        c.target = TargetFor(Kind::Combo);
+        static const UINT kComboMessages[] = {
+            CB_GETCOUNT,          CB_GETCURSEL,         CB_SETCURSEL,         CB_SETCURSEL,
+            CB_GETLBTEXTLEN,      CB_GETITEMDATA,       CB_SETITEMDATA,       CB_GETITEMHEIGHT,
+            CB_GETDROPPEDSTATE,   CB_SHOWDROPDOWN,      CB_GETTOPINDEX,       CB_SETTOPINDEX,
+            CB_GETHORIZONTALEXTENT, CB_SETHORIZONTALEXTENT, CB_GETDROPPEDWIDTH, CB_SETDROPPEDWIDTH,
+            CB_GETEXTENDEDUI,     CB_SETEXTENDEDUI,     CB_LIMITTEXT,         CB_GETLOCALE,
+            CB_SETEDITSEL,        CB_GETCOUNT};
+        c.msg = kComboMessages[Below(std::size(kComboMessages))];
+        if (c.msg == CB_SETCURSEL && Below(2) == 0) {
+          static const std::uint64_t kIndexes[] = {0, 1, 2, 3, 4, 5, ~0ULL, ~0ULL - 1, 0xFFFFFFFF, 0x7FFFFFFF,
+                                                   0x80000000, 0x100000000ULL};
+          c.wParam = kIndexes[Below(std::size(kIndexes))];
+        }
+        break;
+      }
+      case 9: {
+        c.family = "command";
+        c.target = Below(2) == 0 ? 0 : (Below(2) == 0 ? TargetOf(Kind::GroupBox) : AnyTarget());
+        c.msg = WM_COMMAND;
+        // A real control as the sender, with any notification code.
+        if (Below(2) == 0) c.lParam = reinterpret_cast<std::uint64_t>(targets_[AnyTarget()].hwnd);
+        if (Below(2) == 0) c.wParam = (Below(0x10000) << 16) | (c.wParam & 0xFFFF);
+        break;
+      }
+      case 10: {
+        c.family = "colour_paint";
+        c.target = AnyTarget();
+        static const UINT kPaintMessages[] = {WM_CTLCOLORBTN,  WM_CTLCOLORSTATIC, WM_CTLCOLORLISTBOX,
+                                              WM_CTLCOLOREDIT, WM_CTLCOLORDLG,   WM_CTLCOLORMSGBOX,
+                                              WM_CTLCOLORSCROLLBAR, WM_ERASEBKGND, WM_PAINT,
+                                              WM_PRINTCLIENT,  WM_SETREDRAW,     WM_SYNCPAINT};
+        c.msg = kPaintMessages[Below(std::size(kPaintMessages))];
+        if (Below(2) == 0) c.lParam = reinterpret_cast<std::uint64_t>(targets_[AnyTarget()].hwnd);
+        break;
+      }
+      default: {
+        c.family = "state";
+        c.target = AnyTarget();
+        static const UINT kStateMessages[] = {
+            WM_NULL,          WM_SETFOCUS,      WM_KILLFOCUS,       WM_ACTIVATE,       WM_NCACTIVATE,
+            WM_ACTIVATEAPP,   WM_ENABLE,        WM_CANCELMODE,      WM_GETTEXTLENGTH,  WM_GETFONT,
+            WM_GETDLGCODE,    WM_QUERYENDSESSION, WM_ENDSESSION,    WM_SIZE,           WM_MOVE,
+            WM_SYSCOLORCHANGE, WM_THEMECHANGED, WM_FONTCHANGE,      WM_TIMECHANGE,     WM_DISPLAYCHANGE,
+            WM_UPDATEUISTATE, WM_CHANGEUISTATE, WM_QUERYUISTATE,    WM_INPUTLANGCHANGE, WM_APPCOMMAND,
+            WM_HSCROLL,       WM_VSCROLL,       WM_GETICON,         WM_QUERYDRAGICON,  WM_QUERYOPEN,
+            WM_PARENTNOTIFY,  WM_ENTERIDLE,     WM_ENTERSIZEMOVE,   WM_EXITSIZEMOVE,   WM_CHILDACTIVATE,
+            WM_USERCHANGED};
+        c.msg = kStateMessages[Below(std::size(kStateMessages))];
+        // WM_GETDLGCODE's lParam points at a MSG; WM_ENDSESSION(TRUE) tells a program its session ends.
+        if (c.msg == WM_GETDLGCODE) c.lParam = 0;
+        if (c.msg == WM_ENDSESSION) c.wParam = 0;
+        break;
+      }
+    }
+    return c;
+  }
+
+ private:
+  std::mt19937_64 random_;
+  const std::vector<Target>& targets_;
+};
+
+bool IsVirtualKey(const Case& c, std::initializer_list<std::uint64_t> keys) {
+  return std::find(keys.begin(), keys.end(), c.wParam & 0xFFFF) != keys.end() ||
+         std::find(keys.begin(), keys.end(), c.wParam) != keys.end();
+}
+
+// Why a generated case is not sent; nullptr when it may be.
+const char* Excluded(const Case& c, const std::vector<Target>& targets) {
+  const Target& t = targets[c.target];
+  const std::uint32_t low = static_cast<std::uint32_t>(c.wParam);
+  switch (c.msg) {
+    case WM_TIMER:
+    case 0x0118:
+      if (t.id == kClickTimer && t.kind == Kind::Timer) return "tick of the click timer";
+      break;
+    case kLabelNotify:
+      if (t.id == kLabel3 && t.kind == Kind::Label && (low == kF7Id || low == 0)) return "start notification";
+      break;
+    case WM_HOTKEY:
+      if (t.kind == Kind::Main && (low == kF7Id || c.wParam == kF7Id)) return "F7 hot key";
+      break;
+    case WM_COMMAND:
+      for (const Target& sender : targets) {
+        if (reinterpret_cast<std::uint64_t>(sender.hwnd) == c.lParam && HIWORD(low) == BN_CLICKED &&
+            (sender.id == kButton1 || sender.id == kButton5)) {
+          return "start or exit button notification";
+        }
+      }
+      break;
+    case BM_CLICK:
+      if (t.kind == Kind::PushButton && t.id != kButton2) return "start or exit button click";
+      break;
+    default:
+      break;
+  }
+  const bool keyDown = c.msg == WM_KEYDOWN || c.msg == WM_SYSKEYDOWN;
+  if (keyDown && c.post && IsVirtualKey(c, {VK_RETURN, VK_ESCAPE})) return "Enter or Esc through the loop";
+  if ((c.msg == WM_SYSKEYDOWN || c.msg == WM_SYSKEYUP) &&
+      IsVirtualKey(c, {VK_F4, VK_F10, VK_MENU, VK_LMENU, VK_RMENU, VK_SPACE, VK_RETURN, VK_ESCAPE})) {
+    return "system menu or close key";
+  }
+  if ((c.msg == WM_KEYDOWN || c.msg == WM_KEYUP) && IsVirtualKey(c, {VK_F10, VK_MENU, VK_LMENU, VK_RMENU})) {
+    return "menu key";
+  }
+  const bool buttonLike = t.kind == Kind::PushButton || t.kind == Kind::GroupBox || t.kind == Kind::Combo;
+  if (buttonLike && (c.msg == WM_KEYDOWN || c.msg == WM_KEYUP) && IsVirtualKey(c, {VK_SPACE})) {
+    return "Space presses a button";
+  }
+  const bool mouseButton = c.msg == WM_LBUTTONDOWN || c.msg == WM_LBUTTONUP || c.msg == WM_LBUTTONDBLCLK ||
+                           c.msg == WM_RBUTTONDOWN || c.msg == WM_RBUTTONDBLCLK || c.msg == WM_MBUTTONDOWN ||
+                           c.msg == WM_MBUTTONUP || c.msg == WM_XBUTTONDOWN || c.msg == WM_XBUTTONUP;
+  if (buttonLike && mouseButton) return "mouse button on a control that takes the capture";
+  return nullptr;
+}
+
+std::string Hex(std::uint64_t value) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof(buffer), "0x%llx", static_cast<unsigned long long>(value));
+  return buffer;
+}
+
+double NowMs() {
+  static const LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f{};
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+int Usage() {
+  std::fputs("usage: qvhostile <pid> <seed> <count> [--log FILE] [--only FIRST LAST]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argc < 4) return Usage();
+  const DWORD pid = std::wcstoul(argv[1], nullptr, 0);
+  const std::uint64_t seed = std::wcstoull(argv[2], nullptr, 0);
+  const long count = std::wcstol(argv[3], nullptr, 0);
+  std::FILE* log = nullptr;
+  long onlyFirst = 0, onlyLast = count - 1;
+  for (int i = 4; i < argc; ++i) {
+    if (std::wcscmp(argv[i], L"--log") == 0 && i + 1 < argc) {
+      log = _wfopen(argv[++i], L"w");
+    } else if (std::wcscmp(argv[i], L"--only") == 0 && i + 2 < argc) {
+      onlyFirst = std::wcstol(argv[++i], nullptr, 0);
+      onlyLast = std::wcstol(argv[++i], nullptr, 0);
+    } else {
+      return Usage();
+    }
+  }
+  LocalFree(argv);
+
+  const HWND main = FindMain(pid);
+  if (main == nullptr) {
+    std::puts("{\"error\":\"main window not found\"}");
+    return 1;
+  }
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  const std::vector<Target> targets = Targets(main);
+  Generator generator(seed, targets);
+
+  std::map<std::string, long> families;
+  std::map<std::string, long> exclusions;
+  long sent = 0, posted = 0, postRefused = 0, sendRefused = 0, sendTimeouts = 0, pings = 0, pingFailures = 0;
+  double pingWorstMs = 0;
+  bool alive = true;
+  std::string failure;
+  std::vector<std::string> recent;
+
+  auto describe = [&](long index, const Case& c) {
+    char line[200];
+    const std::string window = Hex(reinterpret_cast<std::uint64_t>(targets[c.target].hwnd));
+    std::snprintf(line, sizeof(line), "%ld %s %s target=%s(id 0x%x) msg=0x%x wParam=%s lParam=%s", index,
+                  c.post ? "post" : "send", c.family, window.c_str(), targets[c.target].id, c.msg,
+                  Hex(c.wParam).c_str(), Hex(c.lParam).c_str());
+    return std::string(line);
+  };
+
+  HWND marker = nullptr;
+  for (const Target& t : targets) {
+    if (t.kind == Kind::Combo && t.id == kCombo1) marker = t.hwnd;
+  }
+  // A sent message is answered ahead of waiting posted ones; to know that everything posted so far
+  // has been handled, post a selection to 组合框1 and wait until the combo box shows it.
+  auto drained = [&]() {
+    if (marker == nullptr) return true;
+    DWORD_PTR current = 0;
+    if (!SendMessageTimeoutW(marker, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &current)) return false;
+    const WPARAM wanted = static_cast<LRESULT>(current) == 1 ? 2 : 1;
+    if (!PostMessageW(marker, CB_SETCURSEL, wanted, 0)) return false;
+    const double deadline = NowMs() + 5000;
+    while (NowMs() < deadline) {
+      if (!SendMessageTimeoutW(marker, CB_GETCURSEL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &current)) return false;
+      if (current == wanted) return true;
+      Sleep(1);
+    }
+    return false;
+  };
+
+  auto ping = [&]() {
+    DWORD_PTR answer = 0;
+    const double t0 = NowMs();
+    const LRESULT ok = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &answer);
+    const bool caughtUp = ok != 0 && drained();
+    pingWorstMs = std::max(pingWorstMs, NowMs() - t0);
+    ++pings;
+    if (!caughtUp) ++pingFailures;
+    const bool processAlive = process == nullptr || WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    return caughtUp && IsWindow(main) && processAlive;
+  };
+
+  for (long i = 0; i < count && alive; ++i) {
+    Case c = generator.Next();
+    while (const char* reason = Excluded(c, targets)) {
+      ++exclusions[reason];
+      c = generator.Next();
+    }
+    if (i < onlyFirst || i > onlyLast) continue;
+    ++families[c.family];
+    const HWND hwnd = targets[c.target].hwnd;
+    const std::string text = describe(i, c);
+    recent.push_back(text);
+    if (recent.size() > kPingEvery) recent.erase(recent.begin());
+    if (c.post) {
+      ++posted;
+      const bool ok = PostMessageW(hwnd, c.msg, static_cast<WPARAM>(c.wParam), static_cast<LPARAM>(c.lParam));
+      if (!ok) ++postRefused;
+      if (log) std::fprintf(log, "%s%s\n", text.c_str(), ok ? "" : " -> refused");
+    } else {
+      ++sent;
+      DWORD_PTR answer = 0;
+      SetLastError(0);
+      const LRESULT ok = SendMessageTimeoutW(hwnd, c.msg, static_cast<WPARAM>(c.wParam),
+                                             static_cast<LPARAM>(c.lParam), SMTO_NORMAL, kSendTimeoutMs, &answer);
+      const DWORD error = GetLastError();
+      // Wine refuses some messages between processes outright (the WM_CTLCOLOR family); a timeout
+      // means the program did not answer.
+      if (ok == 0 && error == ERROR_TIMEOUT) {
+        ++sendTimeouts;
+        if (failure.empty()) failure = "send timed out: " + text;
+        // A crashed or hung program would make every later send wait out its timeout.
+        if (!ping()) alive = false;
+      } else if (ok == 0) {
+        ++sendRefused;
+      }
+      if (log) {
+        std::fprintf(log, "%s -> %s\n", text.c_str(),
+                     ok ? Hex(answer).c_str() : (error == ERROR_TIMEOUT ? "timeout" : "refused"));
+      }
+    }
+    if ((i + 1) % kPingEvery == 0 && !ping()) {
+      alive = false;
+      failure = "no answer to WM_NULL after message " + std::to_string(i);
+    }
+  }
+  if (alive && !ping()) {
+    alive = false;
+    failure = "no answer to WM_NULL after the last message";
+  }
+
+  // What the barrage may legally have left behind: selections, an open list, a pushed look, no redraw.
+  long intervalLeft = -99;
+  if (alive) {
+    for (const Target& t : targets) {
+      DWORD_PTR answer = 0;
+      if (t.kind == Kind::Combo) {
+        SendMessageTimeoutW(t.hwnd, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+        if (t.id == kCombo2) intervalLeft = static_cast<long>(static_cast<LRESULT>(answer));
+        SendMessageTimeoutW(t.hwnd, CB_SHOWDROPDOWN, FALSE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+        SendMessageTimeoutW(t.hwnd, CB_SETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+      }
+      if (t.kind == Kind::PushButton || t.kind == Kind::GroupBox) {
+        SendMessageTimeoutW(t.hwnd, BM_SETSTATE, FALSE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+      }
+      SendMessageTimeoutW(t.hwnd, WM_CANCELMODE, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+      SendMessageTimeoutW(t.hwnd, WM_SETREDRAW, TRUE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+    }
+    RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    alive = ping();
+    if (!alive && failure.empty()) failure = "no answer to WM_NULL after the clean-up";
+  }
+
+  if (log) std::fclose(log);
+  std::string out = "{\"seed\":" + std::to_string(seed) + ",\"messages\":" + std::to_string(sent + posted) +
+                    ",\"sent\":" + std::to_string(sent) + ",\"posted\":" + std::to_string(posted) +
+                    ",\"post_refused\":" + std::to_string(postRefused) +
+                    ",\"send_refused\":" + std::to_string(sendRefused) +
+                    ",\"send_timeouts\":" + std::to_string(sendTimeouts) + ",\"pings\":" + std::to_string(pings) +
+                    ",\"ping_failures\":" + std::to_string(pingFailures) +
+                    ",\"ping_worst_ms\":" + std::to_string(pingWorstMs) + ",\"alive\":" + (alive ? "true" : "false") +
+                    ",\"targets\":" + std::to_string(targets.size()) +
+                    ",\"interval_selection_left\":" + std::to_string(intervalLeft);
+  out += ",\"families\":{";
+  bool first = true;
+  for (const auto& [name, n] : families) {
+    out += (first ? "\"" : ",\"") + name + "\":" + std::to_string(n);
+    first = false;
+  }
+  out += "},\"excluded\":{";
+  first = true;
+  for (const auto& [name, n] : exclusions) {
+    out += (first ? "\"" : ",\"") + name + "\":" + std::to_string(n);
+    first = false;
+  }
+  out += "}";
+  if (!failure.empty()) {
+    std::string escaped;
+    for (char ch : failure) escaped += (ch == '"' || ch == '\\') ? std::string("\\") + ch : std::string(1, ch);
+    out += ",\"failure\":\"" + escaped + "\",\"recent\":[";
+    for (std::size_t i = 0; i < recent.size(); ++i) out += (i ? ",\"" : "\"") + recent[i] + "\"";
+    out += "]";
+  }
+  out += "}\n";
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+  if (process) CloseHandle(process);
+  return alive && sendTimeouts == 0 && pingFailures == 0 ? 0 : 1;
+}

@@ -1,0 +1,710 @@
+// qvinspect: looks at Quorvin's main window from another process and reports it as JSON (UTF-8).
+//
+//   qvinspect [--pid P] [--wait MS] [--visible] <command> ...
+//     find                          the main window: hwnd, pid, visible
+//     dump                          the main window and every descendant window
+//     focus                         focused control and active window of its thread; the foreground window
+//     send|post <target> <msg> <wParam> <lParam>    target: main or a control id (hex)
+//     setsel <comboid> <index>      CB_SETCURSEL
+//     click <id>                    posts BM_CLICK
+//     cursor                        GetCursorPos
+//     hitrow <y> <x0> <x1>          WM_NCHITTEST along a screen row: runs of equal answers
+//     hitcol <x> <y0> <y1>          the same along a screen column
+//     msgbox [--ok]                 the program's message box (#32770); --ok presses its OK button
+//     windows                       every top-level window
+//     run [--cwd D] <exe> [args]    starts, prints {"pid"}, waits, prints the full exit code
+//     start [--cwd D] <exe> [args]  starts and prints {"pid"}
+//     wait <pid> [MS]               waits for a process and prints its exit code
+//     kill <pid>                    TerminateProcess
+//     cwd <pid>                     the current directory of a process (read from its PEB)
+// Under Wine 8 WM_GETICON does not cross processes: dump's icon_big and icon_small then read false
+// whatever the window has. A program started by run/start inherits Wine's copies of our output
+// descriptors, so read our output from a file, not from a pipe that must reach its end.
+// Numbers accept decimal or 0x hex. --pid limits the search to one process; --wait MS keeps looking
+// for the window (or box) that long; --visible counts only a main window that is visible.
+// Exit status 0 on success, 2 when the window or process is not found.
+
+#include <windows.h>
+#include <shellapi.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+
+std::string Utf8(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                      nullptr);
+  return out;
+}
+
+std::string Quote(std::wstring_view text) {
+  std::string out = "\"";
+  for (const char c : Utf8(text)) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof(buffer), "\\u%04x", static_cast<unsigned>(c));
+          out += buffer;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string Num(long long value) { return std::to_string(value); }
+std::string Bool(bool value) { return value ? "true" : "false"; }
+std::string Hex(std::uint64_t value) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof(buffer), "\"0x%llx\"", static_cast<unsigned long long>(value));
+  return buffer;
+}
+std::string Rect(const RECT& r) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
+  return buffer;
+}
+std::string Pair(long a, long b) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "[%ld,%ld]", a, b);
+  return buffer;
+}
+
+// Builds one JSON object; values are already JSON.
+class Object {
+ public:
+  Object& Add(std::string_view key, const std::string& value) {
+    text_ += first_ ? "{" : ",";
+    first_ = false;
+    text_ += "\"";
+    text_ += key;
+    text_ += "\":";
+    text_ += value;
+    return *this;
+  }
+  std::string Str() const { return first_ ? "{}" : text_ + "}"; }
+
+ private:
+  std::string text_;
+  bool first_ = true;
+};
+
+std::string Array(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += ',';
+    out += items[i];
+  }
+  out += ']';
+  return out;
+}
+
+void Print(const std::string& json) {
+  const std::string line = json + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+int Fail(const std::string& message, int status = 1) {
+  Print(Object().Add("error", Quote(std::wstring(message.begin(), message.end()))).Str());
+  return status;
+}
+
+long long ParseNumber(const std::wstring& text) {
+  wchar_t* end = nullptr;
+  const long long value = std::wcstoll(text.c_str(), &end, 0);
+  if (end == text.c_str()) return 0;
+  // Hex numbers above INT64_MAX are not needed; 0xFFFFFFFF style values fit.
+  return value;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  wchar_t buffer[1024] = {};
+  GetWindowTextW(hwnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+std::wstring ClassOf(HWND hwnd) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(hwnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+std::uint32_t IdOf(HWND hwnd) { return static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWLP_ID)); }
+
+struct Options {
+  DWORD pid = 0;
+  DWORD waitMs = 0;
+  bool visible = false;
+};
+
+HWND FindMainOnce(const Options& options) {
+  struct Search {
+    const Options& options;
+    HWND found;
+  } search{options, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        if (ClassOf(hwnd) != kMainClass) return TRUE;
+        if (s.options.pid != 0 && ProcessOf(hwnd) != s.options.pid) return TRUE;
+        if (s.options.visible && !IsWindowVisible(hwnd)) return TRUE;
+        s.found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+template <typename Find>
+HWND WaitFor(DWORD waitMs, Find find) {
+  const ULONGLONG deadline = GetTickCount64() + waitMs;
+  for (;;) {
+    if (HWND hwnd = find()) return hwnd;
+    if (GetTickCount64() >= deadline) return nullptr;
+    Sleep(20);
+  }
+}
+
+HWND FindMain(const Options& options) {
+  return WaitFor(options.waitMs, [&] { return FindMainOnce(options); });
+}
+
+std::vector<HWND> Descendants(HWND root) {
+  std::vector<HWND> all;
+  EnumChildWindows(
+      root,
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+HWND FindControl(HWND main, std::uint32_t id) {
+  for (HWND hwnd : Descendants(main))
+    if (IdOf(hwnd) == id) return hwnd;
+  return nullptr;
+}
+
+int ZOrderIndex(HWND hwnd) {
+  int index = 0;
+  for (HWND sibling = GetWindow(hwnd, GW_HWNDFIRST); sibling != nullptr; sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    if (sibling == hwnd) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// What the system does for a drop-down list with DEFAULT_GUI_FONT, for comparison: its standard
+// list-item height, and whether it lets CB_SETITEMHEIGHT change that height.
+struct ComboReference {
+  int itemHeight = -1;
+  bool itemHeightSettable = false;
+};
+
+const ComboReference& StandardCombo() {
+  static const ComboReference reference = [] {
+    ComboReference r;
+    HWND combo = CreateWindowExW(0, L"ComboBox", L"", WS_POPUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 100, 160, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (combo == nullptr) return r;
+    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    r.itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, r.itemHeight + 1);
+    r.itemHeightSettable = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0) == r.itemHeight + 1;
+    DestroyWindow(combo);
+    return r;
+  }();
+  return reference;
+}
+
+void ComboDetails(HWND combo, Object& object) {
+  // The narrow CB_GETLBTEXT comes back unconverted from another process; the wide one works.
+  std::vector<std::string> items;
+  const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    const LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+    std::wstring item(static_cast<std::size_t>(length > 0 ? length : 0) + 1, L'\0');
+    SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+    item.resize(std::wcslen(item.c_str()));
+    items.push_back(Quote(item));
+  }
+  RECT dropped{};
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  object.Add("items", Array(items))
+      .Add("selection", Num(static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0))))
+      .Add("dropped", Bool(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0))
+      .Add("dropped_rect", Rect(dropped))
+      .Add("item_height", Num(static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0))))
+      .Add("standard_item_height", Num(StandardCombo().itemHeight))
+      .Add("item_height_settable", Bool(StandardCombo().itemHeightSettable))
+      .Add("field_height", Num(static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0))));
+}
+
+std::string DescribeControl(HWND main, HWND hwnd) {
+  RECT screen{};
+  GetWindowRect(hwnd, &screen);
+  HWND parent = GetParent(hwnd);
+  RECT inParent = screen;
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&inParent), 2);
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  Object object;
+  object.Add("hwnd", Hex(reinterpret_cast<std::uintptr_t>(hwnd)))
+      .Add("id", Num(IdOf(hwnd)))
+      .Add("class", Quote(ClassOf(hwnd)))
+      .Add("text", Quote(WindowText(hwnd)))
+      .Add("screen", Rect(screen))
+      .Add("rect", Rect(inParent))
+      .Add("style", Num(static_cast<DWORD>(style)))
+      .Add("exstyle", Num(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))))
+      .Add("visible", Bool((style & WS_VISIBLE) != 0))
+      .Add("shown", Bool(IsWindowVisible(hwnd) != FALSE))
+      .Add("enabled", Bool(IsWindowEnabled(hwnd) != FALSE))
+      .Add("parent", Num(parent == main ? 0 : IdOf(parent)))
+      .Add("z", Num(ZOrderIndex(hwnd)));
+  if (ClassOf(hwnd) == L"ComboBox") ComboDetails(hwnd, object);
+  return object.Str();
+}
+
+std::string DescribeMain(HWND hwnd, bool withControls) {
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  Object object;
+  object.Add("hwnd", Hex(reinterpret_cast<std::uintptr_t>(hwnd)))
+      .Add("pid", Num(ProcessOf(hwnd)))
+      .Add("class", Quote(ClassOf(hwnd)))
+      .Add("caption", Quote(WindowText(hwnd)))
+      .Add("window", Rect(window))
+      .Add("client", Rect(client))
+      .Add("client_origin", Pair(origin.x, origin.y))
+      .Add("style", Num(static_cast<DWORD>(style)))
+      .Add("exstyle", Num(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE))))
+      .Add("class_style", Num(static_cast<DWORD>(GetClassLongW(hwnd, GCL_STYLE))))
+      .Add("icon_big", Bool(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0) != 0))
+      .Add("icon_small", Bool(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0) != 0))
+      .Add("visible", Bool(IsWindowVisible(hwnd) != FALSE))
+      .Add("enabled", Bool(IsWindowEnabled(hwnd) != FALSE))
+      .Add("iconic", Bool(IsIconic(hwnd) != FALSE))
+      .Add("zoomed", Bool(IsZoomed(hwnd) != FALSE))
+      .Add("owner", Hex(reinterpret_cast<std::uintptr_t>(GetWindow(hwnd, GW_OWNER))))
+      .Add("foreground", Bool(GetForegroundWindow() == hwnd))
+      .Add("screen_size", Pair(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+  if (withControls) {
+    std::vector<std::string> controls;
+    for (HWND child : Descendants(hwnd)) controls.push_back(DescribeControl(hwnd, child));
+    object.Add("controls", Array(controls));
+  }
+  return object.Str();
+}
+
+std::string DescribeWindowBrief(HWND main, HWND hwnd) {
+  if (hwnd == nullptr) return "null";
+  Object object;
+  object.Add("hwnd", Hex(reinterpret_cast<std::uintptr_t>(hwnd)))
+      .Add("class", Quote(ClassOf(hwnd)))
+      .Add("text", Quote(WindowText(hwnd)))
+      .Add("pid", Num(ProcessOf(hwnd)))
+      .Add("is_main", Bool(hwnd == main));
+  if (main != nullptr && hwnd != main && IsChild(main, hwnd)) object.Add("id", Num(IdOf(hwnd)));
+  return object.Str();
+}
+
+// Asks the window what lies at each point of a screen row or column, as the mouse would.
+int CmdHitLine(HWND main, const std::vector<std::wstring>& args, bool row) {
+  if (args.size() < 3) return Fail("usage: hitrow <y> <x0> <x1> | hitcol <x> <y0> <y1>");
+  const auto fixed = static_cast<int>(ParseNumber(args[0]));
+  const auto from = static_cast<int>(ParseNumber(args[1]));
+  const auto to = static_cast<int>(ParseNumber(args[2]));
+  std::vector<std::string> runs;
+  LRESULT current = 0;
+  int start = from;
+  for (int v = from; v <= to + 1; ++v) {
+    LRESULT code = -1000;
+    if (v <= to) {
+      const int x = row ? v : fixed;
+      const int y = row ? fixed : v;
+      code = SendMessageW(main, WM_NCHITTEST, 0, MAKELPARAM(x, y));
+    }
+    if (v == from) {
+      current = code;
+    } else if (code != current) {
+      runs.push_back(Object().Add("code", Num(current)).Add("from", Num(start)).Add("to", Num(v - 1)).Str());
+      current = code;
+      start = v;
+    }
+  }
+  Print(Array(runs));
+  return 0;
+}
+
+int CmdFocus(HWND main) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+  if (!GetGUIThreadInfo(thread, &info)) return Fail("GetGUIThreadInfo failed");
+  Print(Object()
+            .Add("focus", DescribeWindowBrief(main, info.hwndFocus))
+            .Add("active", DescribeWindowBrief(main, info.hwndActive))
+            .Add("capture", DescribeWindowBrief(main, info.hwndCapture))
+            .Add("foreground", DescribeWindowBrief(main, GetForegroundWindow()))
+            .Str());
+  return 0;
+}
+
+HWND Target(HWND main, const std::wstring& name) {
+  if (name == L"main") return main;
+  return FindControl(main, static_cast<std::uint32_t>(ParseNumber(name)));
+}
+
+int CmdSend(HWND main, const std::vector<std::wstring>& args, bool post) {
+  if (args.size() < 4) return Fail("usage: send|post <target> <msg> <wParam> <lParam>");
+  HWND target = Target(main, args[0]);
+  if (target == nullptr) return Fail("no such control", 2);
+  const auto msg = static_cast<UINT>(ParseNumber(args[1]));
+  const auto wParam = static_cast<WPARAM>(ParseNumber(args[2]));
+  const auto lParam = static_cast<LPARAM>(ParseNumber(args[3]));
+  if (post) {
+    const BOOL ok = PostMessageW(target, msg, wParam, lParam);
+    Print(Object().Add("posted", Bool(ok != FALSE)).Str());
+    return ok ? 0 : 1;
+  }
+  DWORD_PTR result = 0;
+  SetLastError(0);
+  const LRESULT ok = SendMessageTimeoutW(target, msg, wParam, lParam, SMTO_NORMAL, 10000, &result);
+  const DWORD error = GetLastError();
+  Object object;
+  object.Add("sent", Bool(ok != 0)).Add("result", Num(static_cast<long long>(static_cast<LRESULT>(result))));
+  if (ok == 0) object.Add("error", Num(error));
+  Print(object.Str());
+  return ok ? 0 : 1;
+}
+
+bool IsOwnedBy(HWND hwnd, DWORD pid) { return pid == 0 || ProcessOf(hwnd) == pid; }
+
+HWND FindMessageBoxOnce(DWORD pid) {
+  struct Search {
+    DWORD pid;
+    HWND found;
+  } search{pid, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        if (ClassOf(hwnd) != L"#32770" || !IsWindowVisible(hwnd) || !IsOwnedBy(hwnd, s.pid)) return TRUE;
+        s.found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+int CmdMessageBox(const Options& options, const std::vector<std::wstring>& args) {
+  HWND box = WaitFor(options.waitMs, [&] { return FindMessageBoxOnce(options.pid); });
+  if (box == nullptr) return Fail("no message box", 2);
+  std::vector<std::string> statics;
+  std::vector<std::string> buttons;
+  std::wstring text;
+  HWND ok = nullptr;
+  for (HWND child : Descendants(box)) {
+    const std::wstring cls = ClassOf(child);
+    RECT r{};
+    GetWindowRect(child, &r);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    Object item;
+    item.Add("id", Num(IdOf(child)))
+        .Add("text", Quote(WindowText(child)))
+        .Add("screen", Rect(r))
+        .Add("style", Num(static_cast<DWORD>(style)))
+        .Add("visible", Bool(IsWindowVisible(child) != FALSE));
+    if (_wcsicmp(cls.c_str(), L"Static") == 0) {
+      statics.push_back(item.Str());
+      // The message text is the one static that shows text rather than an icon.
+      if ((style & SS_TYPEMASK) != SS_ICON && text.empty()) text = WindowText(child);
+    } else if (_wcsicmp(cls.c_str(), L"Button") == 0) {
+      buttons.push_back(item.Str());
+      if (IdOf(child) == IDOK) ok = child;
+    }
+  }
+  RECT r{};
+  GetWindowRect(box, &r);
+  Print(Object()
+            .Add("hwnd", Hex(reinterpret_cast<std::uintptr_t>(box)))
+            .Add("pid", Num(ProcessOf(box)))
+            .Add("caption", Quote(WindowText(box)))
+            .Add("text", Quote(text))
+            .Add("window", Rect(r))
+            .Add("style", Num(static_cast<DWORD>(GetWindowLongW(box, GWL_STYLE))))
+            .Add("exstyle", Num(static_cast<DWORD>(GetWindowLongW(box, GWL_EXSTYLE))))
+            .Add("owner", Hex(reinterpret_cast<std::uintptr_t>(GetWindow(box, GW_OWNER))))
+            .Add("foreground", Bool(GetForegroundWindow() == box))
+            .Add("statics", Array(statics))
+            .Add("buttons", Array(buttons))
+            .Str());
+  for (const auto& arg : args) {
+    if (arg == L"--ok") {
+      if (ok == nullptr) return Fail("the box has no OK button");
+      PostMessageW(ok, BM_CLICK, 0, 0);
+    }
+  }
+  return 0;
+}
+
+int CmdWindows() {
+  std::vector<std::string> list;
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        reinterpret_cast<std::vector<std::string>*>(param)->push_back(
+            Object()
+                .Add("hwnd", Hex(reinterpret_cast<std::uintptr_t>(hwnd)))
+                .Add("class", Quote(ClassOf(hwnd)))
+                .Add("text", Quote(WindowText(hwnd)))
+                .Add("pid", Num(ProcessOf(hwnd)))
+                .Add("visible", Bool(IsWindowVisible(hwnd) != FALSE))
+                .Add("window", Rect(r))
+                .Str());
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&list));
+  Print(Array(list));
+  return 0;
+}
+
+std::wstring QuoteArgument(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
+    else out.append(backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+bool StartProcess(const std::vector<std::wstring>& args, PROCESS_INFORMATION& process) {
+  std::wstring cwd;
+  std::vector<std::wstring> command;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == L"--cwd" && i + 1 < args.size()) {
+      cwd = args[++i];
+    } else {
+      command.push_back(args[i]);
+    }
+  }
+  if (command.empty()) return false;
+  std::wstring line;
+  for (const auto& arg : command) line += (line.empty() ? L"" : L" ") + QuoteArgument(arg);
+  // The child's own output goes nowhere, not into ours.
+  SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+  HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+                           OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+  const BOOL ok = CreateProcessW(command[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                 cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+  CloseHandle(nul);
+  return ok != FALSE;
+}
+
+std::string ExitCodeFields(Object& object, DWORD code) {
+  object.Add("exit_code", Hex(code)).Add("exit_code_signed", Num(static_cast<std::int32_t>(code)));
+  return object.Str();
+}
+
+int CmdRun(const std::vector<std::wstring>& args, bool wait) {
+  PROCESS_INFORMATION process{};
+  if (!StartProcess(args, process)) return Fail("CreateProcess failed: " + std::to_string(GetLastError()));
+  Print(Object().Add("pid", Num(process.dwProcessId)).Str());
+  if (wait) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    Object object;
+    object.Add("pid", Num(process.dwProcessId));
+    Print(ExitCodeFields(object, code));
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return 0;
+}
+
+int CmdWait(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Fail("usage: wait <pid> [ms]");
+  const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
+  const DWORD timeout = args.size() > 1 ? static_cast<DWORD>(ParseNumber(args[1])) : INFINITE;
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return Fail("no such process", 2);
+  const bool exited = WaitForSingleObject(process, timeout) == WAIT_OBJECT_0;
+  Object object;
+  object.Add("pid", Num(pid)).Add("exited", Bool(exited));
+  if (exited) {
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    ExitCodeFields(object, code);
+  }
+  CloseHandle(process);
+  Print(object.Str());
+  return 0;
+}
+
+int CmdKill(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Fail("usage: kill <pid>");
+  const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
+  HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+  if (process == nullptr) return Fail("no such process", 2);
+  const BOOL ok = TerminateProcess(process, 1);
+  CloseHandle(process);
+  Print(Object().Add("killed", Bool(ok != FALSE)).Str());
+  return 0;
+}
+
+// The process parameters up to the current directory, as the system lays them out.
+struct ProcessParametersHead {
+  ULONG maximumLength;
+  ULONG length;
+  ULONG flags;
+  ULONG debugFlags;
+  HANDLE consoleHandle;
+  ULONG consoleFlags;
+  HANDLE standardInput;
+  HANDLE standardOutput;
+  HANDLE standardError;
+  UNICODE_STRING currentDirectory;
+};
+
+int CmdCwd(const std::vector<std::wstring>& args) {
+  if (args.empty()) return Fail("usage: cwd <pid>");
+  const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (process == nullptr) return Fail("no such process", 2);
+  PROCESS_BASIC_INFORMATION basic{};
+  PEB peb{};
+  ProcessParametersHead parameters{};
+  std::wstring directory;
+  bool ok = NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) == 0 &&
+            ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) &&
+            ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr);
+  if (ok) {
+    directory.resize(parameters.currentDirectory.Length / sizeof(wchar_t));
+    ok = ReadProcessMemory(process, parameters.currentDirectory.Buffer, directory.data(),
+                           parameters.currentDirectory.Length, nullptr) != FALSE;
+  }
+  CloseHandle(process);
+  if (!ok) return Fail("could not read the process parameters");
+  Print(Object().Add("pid", Num(pid)).Add("cwd", Quote(directory)).Str());
+  return 0;
+}
+
+int Run(std::vector<std::wstring> args) {
+  Options options;
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    if (args[i] == L"--visible") options.visible = true;
+    else if (args[i] == L"--pid" && i + 1 < args.size()) options.pid = static_cast<DWORD>(ParseNumber(args[++i]));
+    else if (args[i] == L"--wait" && i + 1 < args.size()) options.waitMs = static_cast<DWORD>(ParseNumber(args[++i]));
+    else break;
+  }
+  if (i >= args.size()) return Fail("usage: qvinspect [--pid P] [--wait MS] <command> ...");
+  const std::wstring command = args[i];
+  const std::vector<std::wstring> rest(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+
+  if (command == L"run") return CmdRun(rest, true);
+  if (command == L"start") return CmdRun(rest, false);
+  if (command == L"wait") return CmdWait(rest);
+  if (command == L"kill") return CmdKill(rest);
+  if (command == L"cwd") return CmdCwd(rest);
+  if (command == L"msgbox") return CmdMessageBox(options, rest);
+  if (command == L"windows") return CmdWindows();
+  if (command == L"cursor") {
+    POINT p{};
+    GetCursorPos(&p);
+    Print(Object().Add("x", Num(p.x)).Add("y", Num(p.y)).Str());
+    return 0;
+  }
+
+  static constexpr std::wstring_view kWindowCommands[] = {L"find", L"dump", L"focus", L"send", L"post",
+                                                          L"setsel", L"click", L"hitrow", L"hitcol"};
+  if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), command) == std::end(kWindowCommands))
+    return Fail("unknown command");
+  HWND main = FindMain(options);
+  if (main == nullptr) return Fail("main window not found", 2);
+  if (command == L"find") {
+    Print(Object()
+              .Add("hwnd", Hex(reinterpret_cast<std::uintptr_t>(main)))
+              .Add("pid", Num(ProcessOf(main)))
+              .Add("visible", Bool(IsWindowVisible(main) != FALSE))
+              .Str());
+    return 0;
+  }
+  if (command == L"dump") {
+    Print(DescribeMain(main, true));
+    return 0;
+  }
+  if (command == L"focus") return CmdFocus(main);
+  if (command == L"hitrow") return CmdHitLine(main, rest, true);
+  if (command == L"hitcol") return CmdHitLine(main, rest, false);
+  if (command == L"send") return CmdSend(main, rest, false);
+  if (command == L"post") return CmdSend(main, rest, true);
+  if (command == L"setsel") {
+    if (rest.size() < 2) return Fail("usage: setsel <comboid> <index>");
+    return CmdSend(main, {rest[0], L"0x14E", rest[1], L"0"}, false);
+  }
+  if (command == L"click") {
+    if (rest.empty()) return Fail("usage: click <id>");
+    return CmdSend(main, {rest[0], L"0xF5", L"0", L"0"}, true);
+  }
+  return Fail("unknown command");
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::wstring> args;
+  for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
+  LocalFree(argv);
+  return Run(std::move(args));
+}

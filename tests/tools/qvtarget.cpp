@@ -1,0 +1,117 @@
+// qvtarget: a plain top-level window that records the mouse button messages it receives.
+//
+//   qvtarget <x> <y> <width> <height> <output file> <seconds>
+//
+// Appends one line per event to the output file, flushed at once so that a test can read it live:
+//   ready <hwnd> <left> <top> <right> <bottom>     once the window is on the screen
+//   <kind> <milliseconds> <client x> <client y>    kind: LDOWN LUP LDBL RDOWN RUP RDBL
+//   end                                            when the window goes (time up or WM_CLOSE)
+// The class has no CS_DBLCLKS, so a fast double click arrives as two presses. The window never
+// takes the activation, so the keyboard focus stays where the clicks found it.
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+HANDLE g_output = INVALID_HANDLE_VALUE;
+LARGE_INTEGER g_frequency{};
+constexpr UINT_PTR kLifetimeTimer = 1;
+
+void WriteLine(const std::string& line) {
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  WriteFile(g_output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+double NowMs() {
+  LARGE_INTEGER now{};
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(g_frequency.QuadPart);
+}
+
+void Record(const char* kind, LPARAM lParam) {
+  char line[96];
+  std::snprintf(line, sizeof(line), "%s %.3f %d %d", kind, NowMs(), static_cast<int>(static_cast<short>(LOWORD(lParam))),
+                static_cast<int>(static_cast<short>(HIWORD(lParam))));
+  WriteLine(line);
+}
+
+LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_LBUTTONDOWN: Record("LDOWN", lParam); return 0;
+    case WM_LBUTTONUP: Record("LUP", lParam); return 0;
+    case WM_LBUTTONDBLCLK: Record("LDBL", lParam); return 0;
+    case WM_RBUTTONDOWN: Record("RDOWN", lParam); return 0;
+    case WM_RBUTTONUP: Record("RUP", lParam); return 0;
+    case WM_RBUTTONDBLCLK: Record("RDBL", lParam); return 0;
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_CONTEXTMENU: return 0;
+    case WM_TIMER:
+      if (wParam == kLifetimeTimer) DestroyWindow(hwnd);
+      return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_DESTROY:
+      WriteLine("end");
+      PostQuitMessage(0);
+      return 0;
+    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int main() {
+  int count = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (count < 7) {
+    std::fputs("usage: qvtarget <x> <y> <width> <height> <output file> <seconds>\n", stderr);
+    return 2;
+  }
+  const int x = _wtoi(argv[1]);
+  const int y = _wtoi(argv[2]);
+  const int width = _wtoi(argv[3]);
+  const int height = _wtoi(argv[4]);
+  const std::wstring output = argv[5];
+  const UINT seconds = static_cast<UINT>(_wtoi(argv[6]));
+  LocalFree(argv);
+
+  QueryPerformanceFrequency(&g_frequency);
+  g_output = CreateFileW(output.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (g_output == INVALID_HANDLE_VALUE) return 3;
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = TargetProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_CROSS));
+  wc.hbrBackground = CreateSolidBrush(RGB(120, 180, 240));
+  wc.lpszClassName = L"QvClickTarget";
+  if (!RegisterClassW(&wc)) return 4;
+
+  HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, wc.lpszClassName, L"qvtarget",
+                              WS_POPUP | WS_BORDER, x, y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+  if (hwnd == nullptr) return 5;
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(hwnd);
+  if (seconds > 0) SetTimer(hwnd, kLifetimeTimer, seconds * 1000, nullptr);
+
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  char line[96];
+  std::snprintf(line, sizeof(line), "ready %p %ld %ld %ld %ld", static_cast<void*>(hwnd), r.left, r.top, r.right,
+                r.bottom);
+  WriteLine(line);
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  CloseHandle(g_output);
+  return 0;
+}

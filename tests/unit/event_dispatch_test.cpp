@@ -1,0 +1,306 @@
+// Event lookup, holding events back, the program's own table and the fatal error text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/shell.h"
+#include "clicker/clicker.h"
+#include "hotkeys/hotkey_bindings.h"
+#include "test_support.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using qv::EventRecord;
+
+struct Call {
+  int handler;
+  std::vector<std::int32_t> arguments;
+  bool operator==(const Call&) const = default;
+};
+
+std::vector<Call>& Calls() {
+  static std::vector<Call> calls;
+  return calls;
+}
+
+template <int N>
+std::optional<std::int32_t> Silent(std::span<const std::int32_t> arguments) {
+  Calls().push_back({N, {arguments.begin(), arguments.end()}});
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> Answers42(std::span<const std::int32_t> arguments) {
+  Calls().push_back({42, {arguments.begin(), arguments.end()}});
+  return 42;
+}
+
+std::optional<std::int32_t> AnswersZero(std::span<const std::int32_t> arguments) {
+  Calls().push_back({0, {arguments.begin(), arguments.end()}});
+  return 0;
+}
+
+constexpr qv::WindowNumber kWindowA = 0x52010001;
+constexpr qv::WindowNumber kWindowB = 0x52010002;
+
+constexpr std::array<qv::EventBinding, 5> kBindingsA{{
+    {0x16010100, 0, Silent<1>},
+    {0x16010100, 1, Silent<2>},
+    {0x16010200, 0, Answers42},
+    {0x16010300, 0, AnswersZero},
+    {0x16010400, -3, Silent<4>},
+}};
+constexpr std::array<qv::EventBinding, 1> kBindingsB{{
+    {0x16010100, 0, Silent<5>},
+}};
+constexpr std::array<qv::WindowEventTable, 2> kTables{{{kWindowA, kBindingsA}, {kWindowB, kBindingsB}}};
+
+EventRecord Record(qv::WindowNumber window, qv::ControlNumber control, qv::EventNumber event,
+                   std::vector<std::int32_t> arguments = {}) {
+  EventRecord record;
+  record.windowNumber = window;
+  record.controlNumber = control;
+  record.eventNumber = event;
+  record.argumentCount = static_cast<std::uint32_t>(arguments.size());
+  std::copy(arguments.begin(), arguments.end(), record.arguments.begin());
+  return record;
+}
+
+class EventDispatcherTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Calls().clear(); }
+  qv::EventDispatcher dispatcher_{kTables};
+};
+
+struct LookupCase {
+  const char* what;
+  qv::WindowNumber window;
+  qv::ControlNumber control;
+  qv::EventNumber event;
+  int handler;  // -1: none
+};
+
+TEST_F(EventDispatcherTest, FindsTheHandlerByWindowControlAndEventNumber) {
+  const LookupCase cases[] = {
+      {"bound event 0", kWindowA, 0x16010100, 0, 1},
+      {"same control, event 1", kWindowA, 0x16010100, 1, 2},
+      {"same control and event in the other window", kWindowB, 0x16010100, 0, 5},
+      {"negative event number", kWindowA, 0x16010400, -3, 4},
+      {"unknown window", 0x52010003, 0x16010100, 0, -1},
+      {"window number 0", 0, 0x16010100, 0, -1},
+      {"unknown control", kWindowA, 0x16010101, 0, -1},
+      {"control bound only in the other window", kWindowB, 0x16010200, 0, -1},
+      {"unbound event of a bound control", kWindowA, 0x16010100, 2, -1},
+      {"event -1 of a bound control", kWindowA, 0x16010100, -1, -1},
+      {"event 3 where only -3 is bound", kWindowA, 0x16010400, 3, -1},
+  };
+  for (const LookupCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Calls().clear();
+    EventRecord record = Record(c.window, c.control, c.event);
+    const bool ran = dispatcher_.Raise(record);
+    if (c.handler < 0) {
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(Calls().empty());
+      EXPECT_EQ(dispatcher_.Find(c.window, c.control, c.event), nullptr);
+    } else {
+      EXPECT_TRUE(ran);
+      ASSERT_EQ(Calls().size(), 1u);
+      EXPECT_EQ(Calls()[0].handler, c.handler);
+      EXPECT_NE(dispatcher_.Find(c.window, c.control, c.event), nullptr);
+    }
+    EXPECT_FALSE(record.hasResult);
+    EXPECT_EQ(record.result, 0);
+  }
+}
+
+TEST_F(EventDispatcherTest, ResultIsSetOnlyWhenTheHandlerGivesOne) {
+  EventRecord silent = Record(kWindowA, 0x16010100, 0);
+  EXPECT_TRUE(dispatcher_.Raise(silent));
+  EXPECT_FALSE(silent.hasResult);
+  EXPECT_EQ(silent.result, 0);
+
+  EventRecord answered = Record(kWindowA, 0x16010200, 0);
+  EXPECT_TRUE(dispatcher_.Raise(answered));
+  EXPECT_TRUE(answered.hasResult);
+  EXPECT_EQ(answered.result, 42);
+
+  // A result of 0 is still a result.
+  EventRecord zero = Record(kWindowA, 0x16010300, 0);
+  zero.result = 9;
+  EXPECT_TRUE(dispatcher_.Raise(zero));
+  EXPECT_TRUE(zero.hasResult);
+  EXPECT_EQ(zero.result, 0);
+
+  EventRecord unbound = Record(kWindowA, 0x16010999, 0);
+  EXPECT_FALSE(dispatcher_.Raise(unbound));
+  EXPECT_FALSE(unbound.hasResult);
+}
+
+TEST_F(EventDispatcherTest, PassesExactlyArgumentCountArgumentsInOrder) {
+  const std::vector<std::vector<std::int32_t>> argumentLists = {
+      {},
+      {7},
+      {33001, 0},
+      {5, -7, 0x7FFFFFFF},
+      {-2147483647 - 1, 1, 2, 3, 4},
+  };
+  for (const auto& arguments : argumentLists) {
+    Calls().clear();
+    EventRecord record = Record(kWindowA, 0x16010100, 0, arguments);
+    // Values past the count must not reach the handler.
+    for (std::size_t i = arguments.size(); i < record.arguments.size(); ++i) record.arguments[i] = 99;
+    ASSERT_TRUE(dispatcher_.Raise(record));
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].arguments, arguments);
+  }
+}
+
+TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
+  EXPECT_EQ(dispatcher_.eventHoldCount(), 0);
+  dispatcher_.Hold();
+  EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
+
+  EventRecord held = Record(kWindowA, 0x16010200, 0, {1});
+  EXPECT_FALSE(dispatcher_.Raise(held));
+  EXPECT_FALSE(held.hasResult);
+  EXPECT_EQ(held.result, 0);
+  EXPECT_TRUE(Calls().empty());
+
+  // Two holds need two releases.
+  dispatcher_.Hold();
+  dispatcher_.Release();
+  EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
+  EventRecord stillHeld = Record(kWindowA, 0x16010100, 0, {2});
+  EXPECT_FALSE(dispatcher_.Raise(stillHeld));
+  EXPECT_TRUE(Calls().empty());
+
+  dispatcher_.Release();
+  EXPECT_EQ(dispatcher_.eventHoldCount(), 0);
+  EXPECT_TRUE(Calls().empty()) << "releasing must not deliver what was dropped";
+
+  EventRecord after = Record(kWindowA, 0x16010100, 0, {3});
+  EXPECT_TRUE(dispatcher_.Raise(after));
+  EXPECT_EQ(Calls(), (std::vector<Call>{{1, {3}}}));
+}
+
+// ---- the program's own table ----
+
+TEST(ProgramEventTable, HasExactlyTheEightBindingsOfMainWindow) {
+  const auto tables = qv::ProgramEventTable();
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].windowNumber, 0x52010001u);
+
+  std::multiset<std::pair<qv::ControlNumber, qv::EventNumber>> rows;
+  for (const qv::EventBinding& binding : tables[0].bindings) {
+    rows.insert({binding.controlNumber, binding.eventNumber});
+    EXPECT_NE(binding.handler, nullptr);
+  }
+  const std::multiset<std::pair<qv::ControlNumber, qv::EventNumber>> expected = {
+      {0x06010000, 0},  // MainWindow window-ready
+      {0x16010013, 0},  // 按钮1 click
+      {0x16010014, 0},  // 按钮2 click
+      {0x1601001F, 0},  // 按钮5 click
+      {0x16010012, 0},  // 组合框2 item chosen
+      {0x16010045, 0},  // 时钟1 tick
+      {0x16010022, 0},  // 鼠标位置时钟 tick
+      {0x16010044, 0},  // 标签3 notify
+  };
+  EXPECT_EQ(rows, expected);
+
+  const qv::EventDispatcher dispatcher(tables);
+  EXPECT_EQ(dispatcher.Find(0x52010001, 0x06010000, 0), qv::RegisterStartStopHotkeys);
+  EXPECT_EQ(dispatcher.Find(0x52010001, 0x16010044, 0), qv::OnHotkeyNotify);
+  // MainWindow's may-close and will-be-destroyed, and the controls nobody binds.
+  const std::pair<qv::ControlNumber, qv::EventNumber> unbound[] = {
+      {0x06010000, 1}, {0x06010000, 2}, {0x16010010, 0}, {0x1601004B, 0}, {0x16010021, 0},
+      {0x16010025, 0}, {0x16010013, 1}, {0x16010013, -1}, {0x16010044, 1},
+  };
+  for (const auto& [control, event] : unbound) {
+    EXPECT_EQ(dispatcher.Find(0x52010001, control, event), nullptr) << std::hex << control << " event " << event;
+  }
+  EXPECT_EQ(dispatcher.Find(0x52010002, 0x16010013, 0), nullptr);
+}
+
+// Each row of the program's table reaches the handler it names, raised the way its control raises it.
+class ProgramBindingsTest : public qvtest::MainWindowTest {};
+
+TEST_F(ProgramBindingsTest, ButtonClicksComboChoiceAndTicksReachTheirHandlers) {
+  // 按钮1 tells its group box; the group box passes the notification on to the button.
+  Select(qv::ctl::组合框2, 1);
+  ::SendMessageA(::GetParent(Handle(qv::ctl::按钮1)), WM_COMMAND, MAKEWPARAM(qv::ctl::按钮1 & 0xFFFF, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Handle(qv::ctl::按钮1)));
+  EXPECT_EQ(ClickInterval(), 50);
+
+  // Choosing another interval does nothing until the next start.
+  Select(qv::ctl::组合框2, 3);
+  EventRecord chosen = Record(qv::kMainWindowNumber, qv::ctl::组合框2, qv::evt::kItemChosen);
+  EXPECT_TRUE(qv::RaiseEvent(chosen));
+  EXPECT_EQ(ClickInterval(), 50);
+
+  ::SendMessageA(::GetParent(Handle(qv::ctl::按钮2)), WM_COMMAND, MAKEWPARAM(qv::ctl::按钮2 & 0xFFFF, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Handle(qv::ctl::按钮2)));
+  EXPECT_EQ(ClickInterval(), 0);
+
+  // A tick of 时钟1 is one click at the cursor.
+  seams_.AnswerQueries({{{40, 30}, TRUE}});
+  ::SendMessageA(Handle(qv::ctl::时钟1), WM_TIMER, qv::kTimerId, 0);
+  EXPECT_EQ(seams_.calls(), (std::vector<qvtest::SeamCall>{
+                                qvtest::QueryCall(), qvtest::QueryCall(), qvtest::MoveCall(40, 30),
+                                qvtest::ButtonCall(MOUSEEVENTF_LEFTDOWN, 40, 30),
+                                qvtest::ButtonCall(MOUSEEVENTF_LEFTUP, 40, 30)}));
+
+  // A tick of 鼠标位置时钟 is one readout.
+  seams_.AnswerQueries({{{-3, 77}, TRUE}});
+  ::SendMessageA(Handle(qv::ctl::鼠标位置时钟), WM_TIMER, qv::kTimerId, 0);
+  EXPECT_EQ(qvtest::WindowText(Handle(qv::ctl::标签6)), "-3,77");
+  EXPECT_TRUE(seams_.CallsOf(qvtest::SeamCall::Button).empty());
+
+  // 按钮5 only asks for the end; the window goes at the next turn of the loop.
+  EventRecord exit = Record(qv::kMainWindowNumber, qv::ctl::按钮5, qv::evt::kClick);
+  EXPECT_TRUE(qv::RaiseEvent(exit));
+  EXPECT_TRUE(Main().destroyPending());
+  EXPECT_TRUE(::IsWindow(MainHandle()));
+  MSG posted;
+  ASSERT_TRUE(::PeekMessageA(&posted, MainHandle(), qv::kDestroyRequest, qv::kDestroyRequest, PM_NOREMOVE));
+  const HWND main = MainHandle();
+  qvtest::PumpFor(50);
+  EXPECT_FALSE(::IsWindow(main));
+}
+
+TEST_F(ProgramBindingsTest, ADestroyRequestThatTheExitButtonDidNotPostIsIgnored) {
+  ::PostMessageA(MainHandle(), qv::kDestroyRequest, 0, 0);
+  qvtest::PumpFor(30);
+  EXPECT_TRUE(::IsWindow(MainHandle()));
+  EXPECT_FALSE(Main().destroyPending());
+}
+
+// ---- the fatal error box ----
+
+TEST(FatalErrorText, IsTheThreeLinesInCodePage936) {
+  // Expected bytes spelled out so that the check does not depend on how this file was compiled.
+  const std::string head = "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed!\r\n\r\n\xb4\xed\xce\xf3\xd0\xc5\xcf\xa2\xa3\xba";
+  const std::pair<const char*, std::string> cases[] = {
+      {"载入启动窗口失败", "\xd4\xd8\xc8\xeb\xc6\xf4\xb6\xaf\xb4\xb0\xbf\xda\xca\xa7\xb0\xdc"},
+      {"分配 12 字节内存失败!", "\xb7\xd6\xc5\xe4 12 \xd7\xd6\xbd\xda\xc4\xda\xb4\xe6\xca\xa7\xb0\xdc!"},
+      {"指定窗口或窗口组件不存在或尚未载入",
+       "\xd6\xb8\xb6\xa8\xb4\xb0\xbf\xda\xbb\xf2\xb4\xb0\xbf\xda\xd7\xe9\xbc\xfe\xb2\xbb\xb4\xe6\xd4\xda\xbb\xf2"
+       "\xc9\xd0\xce\xb4\xd4\xd8\xc8\xeb"},
+  };
+  for (const auto& [message, messageBytes] : cases) {
+    // The program's literals reach the executable as these bytes too.
+    ASSERT_EQ(std::string(message), messageBytes);
+    char text[1024];
+    std::memset(text, 'Z', sizeof(text));
+    qv::FormatFatalErrorText(message, text, sizeof(text));
+    EXPECT_EQ(std::string(text), head + messageBytes + "\r\n");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+// The hot-key service with fresh service objects and real windows of the test's own: numbering,
+// refusals, the modifier codes, forwarding to the receiver and the replacing and restoring of the
+// host window's procedure.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hotkeys/hotkey_service.h"
+#include "test_support.h"
+
+namespace {
+
+using qvtest::Received;
+using qvtest::ReceivedBy;
+using qvtest::ReceivedLog;
+using qvtest::RecordingWindow;
+
+// Keys that no desktop program of the test machine holds.
+constexpr UINT kKeyA = VK_F13;
+constexpr UINT kKeyB = VK_F14;
+constexpr UINT kKeyC = VK_F15;
+
+WPARAM Id(long long id) { return static_cast<WPARAM>(static_cast<INT_PTR>(id)); }
+
+WNDPROC ProcedureOf(HWND window) { return reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)); }
+
+class HotkeyServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ReceivedLog().clear();
+    ASSERT_NE(host_.hwnd(), nullptr);
+    ASSERT_NE(receiverA_.hwnd(), nullptr);
+    ASSERT_NE(receiverB_.hwnd(), nullptr);
+    ASSERT_NE(other_.hwnd(), nullptr);
+    original_ = ProcedureOf(host_.hwnd());
+    ASSERT_EQ(original_, RecordingWindow::ClassProcedure());
+  }
+
+  void TearDown() override {
+    // The host goes while the service that may have replaced its procedure still exists.
+    for (int id = 33001; id <= 33010; ++id) ::UnregisterHotKey(host_.hwnd(), id);
+    for (int id = 1; id <= 20; ++id) ::UnregisterHotKey(other_.hwnd(), id);
+    for (int id = 33001; id <= 33010; ++id) ::UnregisterHotKey(other_.hwnd(), id);
+    host_.Destroy();
+    ReceivedLog().clear();
+  }
+
+  // Sends WM_HOTKEY to the host as the system would post it, and returns what reached whom.
+  void Hotkey(WPARAM id) {
+    ReceivedLog().clear();
+    ::SendMessageA(host_.hwnd(), WM_HOTKEY, id, MAKELPARAM(0, kKeyA));
+  }
+
+  std::vector<Received> NotificationsTo(HWND window) const { return ReceivedBy(window, qv::kLabelNotify); }
+  std::vector<Received> AllNotifications() const {
+    std::vector<Received> found;
+    for (const Received& entry : ReceivedLog()) {
+      if (entry.message == qv::kLabelNotify) found.push_back(entry);
+    }
+    return found;
+  }
+  // The host's own procedure received this WM_HOTKEY.
+  bool HostSaw(WPARAM id) const {
+    for (const Received& entry : ReceivedBy(host_.hwnd(), WM_HOTKEY)) {
+      if (entry.wParam == id) return true;
+    }
+    return false;
+  }
+
+  bool Subclassed() const { return ProcedureOf(host_.hwnd()) != original_; }
+
+  qv::HotkeyService service_;
+  RecordingWindow host_;
+  RecordingWindow receiverA_;
+  RecordingWindow receiverB_;
+  RecordingWindow other_;
+  WNDPROC original_ = nullptr;
+};
+
+TEST_F(HotkeyServiceTest, NumbersCountUpFrom33001AndTheSystemHoldsTheKeys) {
+  EXPECT_EQ(service_.lastIssuedId(), 0);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 1, kKeyB), 33002);
+  EXPECT_EQ(service_.issuedCount(), 2u);
+  EXPECT_EQ(service_.lastIssuedId(), 33002);
+  EXPECT_EQ(service_.registrationCount(), 2);
+
+  // The keys went to the system with their translated modifiers: only those exact combinations are taken.
+  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 1, 0, kKeyA));
+  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 2, MOD_CONTROL, kKeyB));
+  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 3, MOD_SHIFT, kKeyA));
+  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 4, 0, kKeyB));
+}
+
+TEST_F(HotkeyServiceTest, ARefusedRegistrationAnswersZeroAndUsesUpItsNumber) {
+  ASSERT_TRUE(::RegisterHotKey(other_.hwnd(), 7, MOD_ALT, kKeyC));
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 4, kKeyC), 0);
+  EXPECT_EQ(service_.issuedCount(), 1u);
+  EXPECT_EQ(service_.lastIssuedId(), 33001);
+  EXPECT_EQ(service_.registrationCount(), 1);
+  EXPECT_EQ(service_.receiverWindow(), receiverA_.hwnd());
+  EXPECT_TRUE(Subclassed());
+
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyC), 33002);
+
+  // The refused number is in range all the same: a WM_HOTKEY carrying it is forwarded.
+  Hotkey(33001);
+  ASSERT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
+  EXPECT_EQ(NotificationsTo(receiverA_.hwnd())[0].wParam, 33001u);
+}
+
+TEST(HotkeyModifiers, TranslateTheServiceCodesIntoSystemFlags) {
+  const std::pair<std::int32_t, UINT> cases[] = {
+      {0, 0}, {1, 2}, {2, 4}, {3, 6}, {4, 1}, {5, 3}, {6, 5}, {7, 7}, {8, 8}, {0x4000, 0x4000}, {9, 9}, {0x4001, 0x4001},
+  };
+  for (const auto& [code, flags] : cases) {
+    EXPECT_EQ(qv::HotkeyService::TranslateModifiers(code), flags) << "code " << code;
+  }
+}
+
+TEST_F(HotkeyServiceTest, PressesOfEveryNumberReachTheLatestReceiverOnly) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), 0, kKeyB), 33002);
+  EXPECT_EQ(service_.receiverWindow(), receiverB_.hwnd());
+
+  for (const WPARAM id : {Id(33001), Id(33002)}) {
+    SCOPED_TRACE(testing::Message() << "id " << id);
+    Hotkey(id);
+    EXPECT_TRUE(NotificationsTo(receiverA_.hwnd()).empty());
+    const std::vector<Received> toB = NotificationsTo(receiverB_.hwnd());
+    ASSERT_EQ(toB.size(), 1u);
+    EXPECT_EQ(toB[0].wParam, id);
+    EXPECT_EQ(toB[0].lParam, 0);
+    // The receiver has been told before the host's own procedure sees the message.
+    std::vector<UINT> order;
+    for (const Received& entry : ReceivedLog()) {
+      if ((entry.message == qv::kLabelNotify && entry.window == receiverB_.hwnd()) ||
+          (entry.message == WM_HOTKEY && entry.window == host_.hwnd())) {
+        order.push_back(entry.message);
+      }
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{qv::kLabelNotify, WM_HOTKEY}));
+  }
+
+  // Posted by anyone and fetched by a message loop: forwarded the same way.
+  ReceivedLog().clear();
+  ::PostMessageA(host_.hwnd(), WM_HOTKEY, 33002, 0);
+  qvtest::PumpUntil(500, [&] { return !NotificationsTo(receiverB_.hwnd()).empty(); });
+  ASSERT_EQ(NotificationsTo(receiverB_.hwnd()).size(), 1u);
+  EXPECT_EQ(NotificationsTo(receiverB_.hwnd())[0].wParam, 33002u);
+}
+
+TEST_F(HotkeyServiceTest, NumbersOutsideTheIssuedRangeGoOnlyToTheHostsOwnProcedure) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyB), 33002);
+  for (const long long id : {33000LL, 33003LL, -1LL, -2LL, 0LL, 1LL}) {
+    SCOPED_TRACE(testing::Message() << "id " << id);
+    Hotkey(Id(id));
+    EXPECT_TRUE(AllNotifications().empty());
+    EXPECT_TRUE(HostSaw(Id(id)));
+  }
+  // Other messages pass untouched too.
+  ReceivedLog().clear();
+  ::SendMessageA(host_.hwnd(), qv::kLabelNotify, 33001, 0);
+  EXPECT_EQ(ReceivedBy(host_.hwnd(), qv::kLabelNotify).size(), 1u);
+  EXPECT_TRUE(NotificationsTo(receiverA_.hwnd()).empty());
+}
+
+TEST_F(HotkeyServiceTest, TheHostIsSubclassedOnceAndRestoredWhenTheCountReturnsToZero) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  EXPECT_TRUE(Subclassed());
+  EXPECT_EQ(service_.savedWindowProc(), original_);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyB), 33002);
+  EXPECT_EQ(service_.savedWindowProc(), original_);
+  Hotkey(33001);
+  EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
+  EXPECT_EQ(ReceivedBy(host_.hwnd(), WM_HOTKEY).size(), 1u);
+
+  EXPECT_TRUE(service_.Unregister(host_.hwnd(), 33002));
+  EXPECT_EQ(service_.registrationCount(), 1);
+  EXPECT_TRUE(Subclassed());
+  Hotkey(33002);  // released, but still in range
+  EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
+
+  EXPECT_TRUE(service_.Unregister(host_.hwnd(), 33001));
+  EXPECT_EQ(service_.registrationCount(), 0);
+  EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
+  EXPECT_EQ(service_.savedWindowProc(), nullptr);
+  Hotkey(33001);
+  EXPECT_TRUE(AllNotifications().empty());
+  EXPECT_TRUE(HostSaw(33001));
+  // Released for good: another window may take the key now.
+  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 5, 0, kKeyA));
+  ::UnregisterHotKey(other_.hwnd(), 5);
+
+  // The numbering goes on, and the host is subclassed again.
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), 0, kKeyA), 33003);
+  EXPECT_TRUE(Subclassed());
+  EXPECT_EQ(service_.savedWindowProc(), original_);
+  Hotkey(33003);
+  EXPECT_EQ(NotificationsTo(receiverB_.hwnd()).size(), 1u);
+  EXPECT_TRUE(HostSaw(33003));
+}
+
+TEST_F(HotkeyServiceTest, UnregisterBeforeAnyRegisterRestoresNothing) {
+  EXPECT_FALSE(service_.Unregister(host_.hwnd(), 33001));
+  EXPECT_EQ(service_.registrationCount(), -1);
+  EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
+  EXPECT_EQ(service_.savedWindowProc(), nullptr);
+
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  EXPECT_EQ(service_.registrationCount(), 0);
+  EXPECT_TRUE(Subclassed());
+
+  EXPECT_TRUE(service_.Unregister(host_.hwnd(), 33001));
+  EXPECT_EQ(service_.registrationCount(), -1);
+  EXPECT_TRUE(Subclassed());
+  EXPECT_EQ(service_.savedWindowProc(), original_);
+}
+
+TEST_F(HotkeyServiceTest, ARefusedUnregisterStillCountsAndMayRestore) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  // Never registered: the system refuses, the count drops all the same.
+  EXPECT_FALSE(service_.Unregister(host_.hwnd(), 33005));
+  EXPECT_EQ(service_.registrationCount(), 0);
+  EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
+  // The hot key itself is still held by the host.
+  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 6, 0, kKeyA));
+}
+
+TEST_F(HotkeyServiceTest, AHostThatCannotBeSubclassedIsTriedAgainAtTheNextRegister) {
+  // Another process's window: its procedure cannot be replaced from here.
+  const HWND foreign = ::GetDesktopWindow();
+  const LONG_PTR foreignProcedure = ::GetWindowLongPtrA(foreign, GWLP_WNDPROC);
+  EXPECT_EQ(service_.Register(foreign, receiverA_.hwnd(), 0, kKeyA), 0);
+  EXPECT_EQ(service_.savedWindowProc(), nullptr);
+  EXPECT_EQ(::GetWindowLongPtrA(foreign, GWLP_WNDPROC), foreignProcedure);
+  EXPECT_EQ(service_.registrationCount(), 1);
+
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33002);
+  EXPECT_TRUE(Subclassed());
+  EXPECT_EQ(service_.savedWindowProc(), original_);
+  Hotkey(33002);
+  EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
+}
+
+TEST_F(HotkeyServiceTest, ASecondHostIsNotSubclassedAndKeepsItsPressesToItself) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  const WNDPROC otherProcedure = ProcedureOf(other_.hwnd());
+  EXPECT_EQ(service_.Register(other_.hwnd(), receiverA_.hwnd(), 0, kKeyB), 33002);
+  EXPECT_EQ(ProcedureOf(other_.hwnd()), otherProcedure);
+  EXPECT_EQ(service_.savedWindowProc(), original_);
+  // The system holds the key for the second host.
+  EXPECT_FALSE(::RegisterHotKey(host_.hwnd(), 9, 0, kKeyB));
+
+  ReceivedLog().clear();
+  ::SendMessageA(other_.hwnd(), WM_HOTKEY, 33002, 0);
+  EXPECT_TRUE(AllNotifications().empty());
+  EXPECT_EQ(ReceivedBy(other_.hwnd(), WM_HOTKEY).size(), 1u);
+}
+
+TEST_F(HotkeyServiceTest, AReceiverThatIsGoneDoesNotStopTheMessage) {
+  RecordingWindow gone;
+  const HWND receiver = gone.hwnd();
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiver, 0, kKeyA), 33001);
+  gone.Destroy();
+  Hotkey(33001);
+  EXPECT_TRUE(AllNotifications().empty());
+  EXPECT_TRUE(HostSaw(33001));
+}
+
+// A real key press through the system's input queue, as when the user presses the key.
+TEST_F(HotkeyServiceTest, ARealKeyPressReachesTheReceiver) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyC), 33001);
+  ReceivedLog().clear();
+  ::keybd_event(static_cast<BYTE>(kKeyC), 0, 0, 0);
+  ::keybd_event(static_cast<BYTE>(kKeyC), 0, KEYEVENTF_KEYUP, 0);
+  qvtest::PumpUntil(1000, [&] { return !NotificationsTo(receiverA_.hwnd()).empty(); });
+  const std::vector<Received> notified = NotificationsTo(receiverA_.hwnd());
+  ASSERT_EQ(notified.size(), 1u);
+  EXPECT_EQ(notified[0].wParam, 33001u);
+  EXPECT_EQ(notified[0].lParam, 0);
+  EXPECT_TRUE(HostSaw(33001));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The built MainWindow: native handles of the window and its controls, the focus order and the keys
+// that the window handles itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "test_support.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using namespace qv::ctl;
+
+class MainWindowHandlesTest : public qvtest::MainWindowTest {};
+
+TEST_F(MainWindowHandlesTest, NativeHandleOfGivesTheRealWindows) {
+  EXPECT_EQ(qv::NativeHandleOf(qv::kMainWindowNumber, qv::kMainWindowControl), MainHandle());
+  EXPECT_EQ(qvtest::ClassNameOf(MainHandle()), "QuorvinMainWindow");
+
+  struct Case {
+    qv::ControlNumber number;
+    const char* className;
+    qv::ControlNumber parent;  // kMainWindowControl: MainWindow itself
+  };
+  const Case cases[] = {
+      {标签4, "QuorvinLabel", 分组框6},       {时钟1, "QuorvinTimer", 分组框4},
+      {标签3, "QuorvinLabel", qv::kMainWindowControl}, {标签7, "QuorvinLabel", 分组框6},
+      {分组框6, "Button", 分组框1},          {鼠标位置时钟, "QuorvinTimer", 分组框1},
+      {标签6, "QuorvinLabel", 分组框3},       {按钮5, "Button", 分组框4},
+      {按钮2, "Button", 分组框4},            {按钮1, "Button", 分组框4},
+      {组合框2, "ComboBox", 分组框4},         {组合框1, "ComboBox", 分组框4},
+      {分组框4, "Button", 分组框1},          {分组框3, "Button", 分组框1},
+      {分组框1, "Button", qv::kMainWindowControl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.number);
+    const HWND window = qv::NativeHandleOf(qv::kMainWindowNumber, c.number);
+    ASSERT_TRUE(::IsWindow(window));
+    EXPECT_EQ(window, Handle(c.number));
+    EXPECT_EQ(static_cast<qv::ControlNumber>(::GetWindowLongPtrA(window, GWLP_ID)), c.number);
+    EXPECT_EQ(qvtest::ClassNameOf(window), c.className);
+    EXPECT_TRUE(::IsChild(MainHandle(), window));
+    EXPECT_EQ(::GetParent(window), qv::NativeHandleOf(qv::kMainWindowNumber, c.parent));
+  }
+}
+
+class FocusTest : public qvtest::MainWindowTest {
+ protected:
+  void Show() {
+    ::ShowWindow(MainHandle(), SW_SHOW);
+    ::SetForegroundWindow(MainHandle());
+    qvtest::PumpFor(50);
+  }
+  std::vector<HWND> ExpectedOrder() const {
+    return {Handle(组合框1), Handle(组合框2), Handle(按钮1), Handle(按钮2), Handle(按钮5)};
+  }
+  // A key press as the message loop would offer it to the window's keyboard handling.
+  bool Press(WPARAM key, HWND target = nullptr) {
+    MSG message{};
+    message.hwnd = target != nullptr ? target : ::GetFocus();
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    return Main().PreTranslate(message);
+  }
+  void HoldShift(bool down) {
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    keys[VK_LSHIFT] = down ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+  }
+  void TearDown() override {
+    HoldShift(false);
+    qvtest::MainWindowTest::TearDown();
+  }
+  // The control that has the focus, or the one whose inner window has it.
+  HWND FocusedControl() const {
+    for (HWND window = ::GetFocus(); window != nullptr; window = ::GetParent(window)) {
+      for (const HWND control : ExpectedOrder()) {
+        if (window == control) return control;
+      }
+    }
+    return ::GetFocus();
+  }
+};
+
+TEST_F(FocusTest, OrderIsTheTwoCombosThenTheThreeButtons) {
+  // Inside the still hidden window nothing is visible, so nothing can take the focus.
+  EXPECT_TRUE(Main().FocusOrder().empty());
+  Show();
+  EXPECT_EQ(Main().FocusOrder(), ExpectedOrder());
+  // Showing puts the focus on the first of them.
+  EXPECT_EQ(FocusedControl(), Handle(组合框1));
+}
+
+TEST_F(FocusTest, TabAndShiftTabCycleThroughTheOrder) {
+  Show();
+  const std::vector<HWND> order = ExpectedOrder();
+  ::SetFocus(order[0]);
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(FocusedControl(), order[step % order.size()]) << "after Tab " << step;
+  }
+  HoldShift(true);
+  for (std::size_t step = 1; step <= order.size(); ++step) {
+    EXPECT_TRUE(Press(VK_TAB));
+    EXPECT_EQ(FocusedControl(), order[(order.size() - step) % order.size()]) << "after Shift+Tab " << step;
+  }
+}
+
+TEST_F(FocusTest, EnterPressesTheFocusedButtonOrElseTheExitButton) {
+  Show();
+  ::SetFocus(Handle(按钮1));
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_EQ(ClickInterval(), 1);
+  ::SetFocus(Handle(按钮2));
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_EQ(ClickInterval(), 0);
+  EXPECT_FALSE(Main().destroyPending());
+
+  ::SetFocus(Handle(组合框2));
+  EXPECT_TRUE(Press(VK_RETURN));
+  EXPECT_TRUE(Main().destroyPending());
+  EXPECT_EQ(ClickInterval(), 0);
+  const HWND main = MainHandle();
+  qvtest::PumpFor(50);
+  EXPECT_FALSE(::IsWindow(main));
+}
+
+TEST_F(FocusTest, EscClosesTheWindowAndOtherKeysGoOn) {
+  Show();
+  ::SetFocus(Handle(按钮2));
+  EXPECT_FALSE(Press('A'));
+  EXPECT_FALSE(Press(VK_F1));
+  EXPECT_FALSE(Press(VK_SPACE));
+  const HWND main = MainHandle();
+  EXPECT_TRUE(Press(VK_ESCAPE));
+  EXPECT_FALSE(::IsWindow(main));
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The cursor readout: the text, its allocations and its arrival in 标签6.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+#include "readout/readout.h"
+#include "test_support.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using qvtest::AllocateCall;
+using qvtest::QueryCall;
+using qvtest::SeamCall;
+
+struct TextCase {
+  std::int32_t x;
+  std::int32_t y;
+  const char* text;
+};
+
+const TextCase kTexts[] = {
+    {0, 0, "0,0"},
+    {-1280, 45, "-1280,45"},
+    {1919, 1079, "1919,1079"},
+    {INT_MIN, INT_MAX, "-2147483648,2147483647"},
+    {7, -1, "7,-1"},
+    {100, 20, "100,20"},
+};
+
+TEST(ReadoutText, IsXCommaYInPlainDecimal) {
+  for (const TextCase& c : kTexts) {
+    char* text = qv::ReadoutText(c.x, c.y);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, c.text);
+    qv::platform::Release(text);
+  }
+}
+
+class ReadoutTickTest : public qvtest::MainWindowTest {
+ protected:
+  qv::Label& Readout() const { return LabelOf(qv::ctl::标签6); }
+  HWND ReadoutWindow() const { return Handle(qv::ctl::标签6); }
+};
+
+TEST_F(ReadoutTickTest, WritesThePositionIntoTheLabel) {
+  EXPECT_EQ(Readout().caption(), "");
+  EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), "");
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.text);
+    seams_.AnswerQueries({{{c.x, c.y}, TRUE}});
+    qv::ReadoutTick();
+    EXPECT_EQ(Readout().caption(), c.text);
+    EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), c.text);
+    EXPECT_EQ(::GetWindowTextLengthA(ReadoutWindow()), static_cast<int>(std::strlen(c.text)));
+  }
+}
+
+TEST_F(ReadoutTickTest, QueriesXThenYAndAllocatesTheThreeTextsByTheirLengths) {
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.text);
+    // Two queries that disagree: the text takes x from the first and y from the second.
+    seams_.AnswerQueries({{{c.x, 999}, TRUE}, {{-999, c.y}, TRUE}});
+    qv::ReadoutTick();
+    const std::string x = std::to_string(c.x);
+    const std::string y = std::to_string(c.y);
+    EXPECT_EQ(seams_.calls(), (std::vector<SeamCall>{QueryCall(), AllocateCall(x.size() + 1), QueryCall(),
+                                                      AllocateCall(y.size() + 1),
+                                                      AllocateCall(std::strlen(c.text) + 1)}));
+    EXPECT_EQ(Readout().caption(), c.text);
+  }
+}
+
+TEST_F(ReadoutTickTest, TheReadoutTimerBringsThePositionWithoutAnyWrite) {
+  EXPECT_EQ(Timer(qv::ctl::鼠标位置时钟).ReadIntervalMs(), 100);
+  EXPECT_TRUE(Timer(qv::ctl::鼠标位置时钟).armed());
+  seams_.AnswerQueries({{{321, -54}, TRUE}});
+  EXPECT_TRUE(qvtest::PumpUntil(1500, [&] { return Readout().caption() == "321,-54"; }));
+  EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), "321,-54");
+  // The click timer stays out of it.
+  EXPECT_TRUE(seams_.CallsOf(SeamCall::Button).empty());
+}
+
+}  // namespace

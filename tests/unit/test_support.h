@@ -1,0 +1,131 @@
+// Shared helpers of the unit tests: message pumping, recording windows, recording platform seams
+// and a fixture that builds the real MainWindow in this process.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/ids.h"
+
+namespace qv {
+class MainWindow;
+class TimerElement;
+class Label;
+}  // namespace qv
+
+namespace qvtest {
+
+// Milliseconds from an arbitrary fixed point, finer than GetTickCount.
+double NowMs();
+
+// Runs this thread's message loop for about ms milliseconds. observe sees every message before it is
+// dispatched.
+void PumpFor(double ms, const std::function<void(const MSG&)>& observe = {});
+// Pumps until done() holds or ms milliseconds have passed; returns done().
+bool PumpUntil(double ms, const std::function<bool()>& done, const std::function<void(const MSG&)>& observe = {});
+
+// One message a recording window received.
+struct Received {
+  HWND window;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// Every message that any recording window received, in order, across windows.
+std::vector<Received>& ReceivedLog();
+std::vector<Received> ReceivedBy(HWND window, UINT message);
+
+// A window of a test class whose procedure only records (then leaves the rest to DefWindowProcA).
+// The class has no CS_DBLCLKS, so fast clicks stay single clicks.
+class RecordingWindow {
+ public:
+  // A hidden top-level window unless style says otherwise.
+  explicit RecordingWindow(DWORD style = WS_OVERLAPPEDWINDOW, int x = 0, int y = 0, int width = 160,
+                           int height = 120, DWORD exStyle = 0);
+  ~RecordingWindow();
+  RecordingWindow(const RecordingWindow&) = delete;
+  RecordingWindow& operator=(const RecordingWindow&) = delete;
+
+  HWND hwnd() const { return hwnd_; }
+  void Destroy();
+  static WNDPROC ClassProcedure();
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+// A call that the program made through a platform seam.
+struct SeamCall {
+  enum Kind { Query, Move, Button, Allocate };
+  Kind kind;
+  DWORD flag = 0;       // Button
+  std::int32_t x = 0;   // Move: x; Button: dx
+  std::int32_t y = 0;   // Move: y; Button: dy
+  DWORD data = 0;       // Button
+  ULONG_PTR extra = 0;  // Button
+  std::size_t bytes = 0;  // Allocate
+
+  bool operator==(const SeamCall&) const = default;
+};
+std::string Describe(const SeamCall& call);
+void PrintTo(const SeamCall& call, std::ostream* out);
+
+SeamCall QueryCall();
+SeamCall MoveCall(std::int32_t x, std::int32_t y);
+SeamCall ButtonCall(DWORD flag, std::int32_t dx, std::int32_t dy);
+SeamCall AllocateCall(std::size_t bytes);
+
+// Replaces the cursor query, cursor move, button injection and allocation seams by recording ones
+// while it lives, and puts the originals back afterwards. The cursor query answers from a script:
+// the n-th query gets the n-th answer, the last answer repeats.
+class RecordingSeams {
+ public:
+  struct Answer {
+    POINT point;
+    BOOL ok;
+  };
+  RecordingSeams();
+  ~RecordingSeams();
+  RecordingSeams(const RecordingSeams&) = delete;
+  RecordingSeams& operator=(const RecordingSeams&) = delete;
+
+  void AnswerQueries(std::vector<Answer> answers);
+  void Clear();
+  const std::vector<SeamCall>& calls() const;
+  std::vector<SeamCall> CallsOf(SeamCall::Kind kind) const;
+};
+
+// The real MainWindow, built in this process without its message loop, with recording seams in place
+// so that nothing this test does clicks the real mouse. Destroyed at the end of each test.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  qv::MainWindow& Main() const;
+  HWND MainHandle() const;
+  HWND Handle(qv::ControlNumber control) const;
+  qv::TimerElement& Timer(qv::ControlNumber control) const;
+  qv::Label& LabelOf(qv::ControlNumber control) const;
+  void Select(qv::ControlNumber combo, int index) const;
+  int SelectionOf(qv::ControlNumber combo) const;
+  std::int32_t ClickInterval() const;
+
+  RecordingSeams seams_;
+};
+
+// Destroys the current MainWindow, if any, and removes what its end leaves in the queue (the quit message).
+void DestroyMainWindowAndDrain();
+
+std::string WindowText(HWND window);
+std::string ClassNameOf(HWND window);
+
+}  // namespace qvtest

@@ -1,0 +1,235 @@
+// The timer element against the real USER32 timers: the write rule, arming at creation and the end.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "test_support.h"
+#include "ui/timer_element.h"
+
+namespace {
+
+using qvtest::NowMs;
+using qvtest::PumpFor;
+using qvtest::PumpUntil;
+
+// A control number that nothing binds, so a tick raises an event that reaches no handler.
+constexpr qv::ControlNumber kUnboundTimer = 0x1601FF01;
+constexpr qv::ControlNumber kOtherUnboundTimer = 0x1601FF02;
+
+qv::ControlSpec TimerDescription(qv::ControlNumber number, std::int32_t intervalMs) {
+  qv::ControlSpec description{};
+  description.name = "测试时钟";
+  description.kind = qv::ControlKind::Timer;
+  description.number = number;
+  description.parent = qv::kMainWindowControl;
+  description.left = 10;
+  description.top = 10;
+  description.width = 24;
+  description.height = 24;
+  description.caption = "";
+  description.intervalMs = intervalMs;
+  return description;
+}
+
+// An element with the description it refers to; its window goes before the element does.
+struct Element {
+  Element(qv::ControlNumber number, std::int32_t intervalMs) : description(TimerDescription(number, intervalMs)), timer(description) {}
+  ~Element() {
+    if (timer.hwnd() != nullptr) ::DestroyWindow(timer.hwnd());
+  }
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+  const qv::ControlSpec description;
+  qv::TimerElement timer;
+};
+
+class TimerElementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(qv::TimerElement::RegisterWindowClass());
+    ASSERT_NE(host_.hwnd(), nullptr);
+  }
+  void TearDown() override { host_.Destroy(); }
+
+  void Create(Element& element) { ASSERT_TRUE(element.timer.Create(host_.hwnd())); }
+
+  // Ticks, as times of the WM_TIMER messages that reach the element's window, while pumping.
+  struct TickClock {
+    HWND window;
+    std::vector<double> times;
+    std::function<void(const MSG&)> Observer() {
+      return [this](const MSG& message) {
+        if (message.message == WM_TIMER && message.hwnd == window) times.push_back(NowMs());
+      };
+    }
+  };
+
+  qvtest::RecordingWindow host_;
+};
+
+struct WriteStep {
+  std::int32_t written;
+  std::int32_t stored;
+};
+
+TEST_F(TimerElementTest, WriteStoresTheValueAndArmsExactlyWhilePositive) {
+  Element owner(kUnboundTimer, 0);
+  qv::TimerElement& element = owner.timer;
+  Create(owner);
+  EXPECT_EQ(element.ReadIntervalMs(), 0);
+  EXPECT_FALSE(element.armed());
+
+  const WriteStep steps[] = {
+      {-5, 0},   {0, 0},    {250, 250}, {250, 250}, {40, 40},   {-5, 0},     {-5, 0},
+      {1, 1},    {0, 0},    {0, 0},     {1000, 1000}, {-1, 0},  {2147483647, 2147483647},
+      {-2147483647 - 1, 0},
+  };
+  for (const WriteStep& step : steps) {
+    SCOPED_TRACE(testing::Message() << "write " << step.written);
+    element.WriteIntervalMs(step.written);
+    EXPECT_EQ(element.ReadIntervalMs(), step.stored);
+    EXPECT_EQ(element.armed(), step.stored > 0);
+  }
+}
+
+TEST_F(TimerElementTest, CreationArmsAnElementWithAPositiveInitialInterval) {
+  Element tickingOwner(kUnboundTimer, 60);
+  Element stoppedOwner(kOtherUnboundTimer, 0);
+  qv::TimerElement& ticking = tickingOwner.timer;
+  qv::TimerElement& stopped = stoppedOwner.timer;
+  // Nothing is armed before the window exists.
+  EXPECT_EQ(ticking.ReadIntervalMs(), 60);
+  EXPECT_FALSE(ticking.armed());
+  const double created = NowMs();
+  Create(tickingOwner);
+  Create(stoppedOwner);
+  EXPECT_TRUE(ticking.armed());
+  EXPECT_EQ(ticking.ReadIntervalMs(), 60);
+  EXPECT_FALSE(stopped.armed());
+
+  // Both use timer id 1000, each on its own window.
+  TickClock tickingClock{ticking.hwnd(), {}};
+  TickClock stoppedClock{stopped.hwnd(), {}};
+  const auto both = [observeTicking = tickingClock.Observer(), observeStopped = stoppedClock.Observer()](
+                        const MSG& message) {
+    observeTicking(message);
+    observeStopped(message);
+  };
+  PumpFor(400, both);
+  ASSERT_GE(tickingClock.times.size(), 2u);
+  EXPECT_GE(tickingClock.times.front() - created, 45.0);
+  EXPECT_TRUE(stoppedClock.times.empty());
+
+  stopped.WriteIntervalMs(60);
+  tickingClock.times.clear();
+  PumpFor(400, both);
+  EXPECT_GE(tickingClock.times.size(), 2u);
+  EXPECT_GE(stoppedClock.times.size(), 2u);
+}
+
+TEST_F(TimerElementTest, WritingTheSameValueLeavesTheRunningCountdownAlone) {
+  Element owner(kUnboundTimer, 0);
+  qv::TimerElement& element = owner.timer;
+  Create(owner);
+  TickClock clock{element.hwnd(), {}};
+
+  const double firstWrite = NowMs();
+  element.WriteIntervalMs(400);
+  PumpFor(250, clock.Observer());
+  ASSERT_TRUE(clock.times.empty()) << "a tick came before the period";
+  element.WriteIntervalMs(400);
+  EXPECT_TRUE(element.armed());
+  ASSERT_TRUE(PumpUntil(1500, [&] { return !clock.times.empty(); }, clock.Observer()));
+  // Untouched: due 400 ms after the first write. Restarted it would come 650 ms after it.
+  EXPECT_LT(clock.times.front() - firstWrite, 530.0);
+}
+
+TEST_F(TimerElementTest, WritingAnotherPositiveValueRestartsTheCountdown) {
+  Element owner(kUnboundTimer, 0);
+  qv::TimerElement& element = owner.timer;
+  Create(owner);
+  TickClock clock{element.hwnd(), {}};
+
+  element.WriteIntervalMs(400);
+  PumpFor(250, clock.Observer());
+  ASSERT_TRUE(clock.times.empty());
+  const double secondWrite = NowMs();
+  element.WriteIntervalMs(300);
+  ASSERT_TRUE(PumpUntil(1500, [&] { return !clock.times.empty(); }, clock.Observer()));
+  // The old countdown would have ended 150 ms after the second write; the new one ends after 300.
+  EXPECT_GE(clock.times.front() - secondWrite, 225.0);
+}
+
+TEST_F(TimerElementTest, ZeroAndNegativeValuesStopTheTicks) {
+  for (const std::int32_t stop : {0, -5}) {
+    SCOPED_TRACE(testing::Message() << "write " << stop);
+    Element owner(kUnboundTimer, 0);
+    qv::TimerElement& element = owner.timer;
+    Create(owner);
+    TickClock clock{element.hwnd(), {}};
+    element.WriteIntervalMs(30);
+    ASSERT_TRUE(PumpUntil(1000, [&] { return !clock.times.empty(); }, clock.Observer()));
+    element.WriteIntervalMs(stop);
+    EXPECT_EQ(element.ReadIntervalMs(), 0);
+    EXPECT_FALSE(element.armed());
+    clock.times.clear();
+    PumpFor(200, clock.Observer());
+    EXPECT_TRUE(clock.times.empty());
+  }
+}
+
+TEST_F(TimerElementTest, AStoppedElementStaysSilentWhateverNonPositiveValueIsWritten) {
+  Element owner(kUnboundTimer, 0);
+  qv::TimerElement& element = owner.timer;
+  Create(owner);
+  TickClock clock{element.hwnd(), {}};
+  element.WriteIntervalMs(-5);
+  element.WriteIntervalMs(0);
+  EXPECT_EQ(element.ReadIntervalMs(), 0);
+  EXPECT_FALSE(element.armed());
+  PumpFor(150, clock.Observer());
+  EXPECT_TRUE(clock.times.empty());
+}
+
+// Looks for a timer message left on the element's window while it is being destroyed.
+struct DestroyProbe {
+  WNDPROC original = nullptr;
+  double periodMs = 0;
+  bool sawDestroy = false;
+  bool timerStillSet = false;
+};
+DestroyProbe g_probe;
+
+LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ::CallWindowProcA(g_probe.original, window, message, wParam, lParam);
+  if (message == WM_DESTROY) {
+    g_probe.sawDestroy = true;
+    // The window still exists here: a timer that is still set falls due within a few periods.
+    ::Sleep(static_cast<DWORD>(g_probe.periodMs * 3));
+    MSG pending;
+    g_probe.timerStillSet = ::PeekMessageA(&pending, window, WM_TIMER, WM_TIMER, PM_REMOVE) != FALSE;
+  }
+  return result;
+}
+
+TEST_F(TimerElementTest, DestroyingTheWindowKillsTheTimer) {
+  Element owner(kUnboundTimer, 20);
+  qv::TimerElement& element = owner.timer;
+  Create(owner);
+  ASSERT_TRUE(element.armed());
+  TickClock clock{element.hwnd(), {}};
+  ASSERT_TRUE(PumpUntil(1000, [&] { return !clock.times.empty(); }, clock.Observer()));
+
+  g_probe = DestroyProbe{};
+  g_probe.periodMs = 20;
+  g_probe.original = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(element.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProbeProc)));
+  ASSERT_NE(g_probe.original, nullptr);
+  host_.Destroy();
+  EXPECT_TRUE(g_probe.sawDestroy);
+  EXPECT_FALSE(g_probe.timerStillSet);
+  EXPECT_FALSE(element.armed());
+  EXPECT_EQ(element.hwnd(), nullptr);
+}
+
+}  // namespace

@@ -324,7 +324,7 @@ LRESULT ComboBox::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       // The system's combo box swallows every Alt key but Alt+Up/Down; Alt+F4 must still close the window.
-      if (wParam != VK_UP && wParam != VK_DOWN) return ::DefWindowProcA(window, message, wParam, lParam);
+      if (wParam == VK_F4) return ::DefWindowProcA(window, message, wParam, lParam);
       return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

@@ -1,0 +1,258 @@
+"""A running Quorvin next to a click target, driven with the real X mouse and keyboard.
+
+Shared by tests/e2e/test_clicking.py and bench/bench_clicks.py. Times in the target's record are the
+target's own clock (milliseconds); to place a moment of ours on that clock we click the target
+ourselves at a marker point, in the same xdotool call as the action, and read back when that click
+arrived (`ClickRig.act(..., mark=True)`).
+"""
+
+import statistics
+import subprocess
+import time
+
+import qvtest as qt
+
+KIND_EVENTS = {
+    0: ["LDOWN", "LUP"],
+    1: ["LDOWN", "LUP", "LDOWN", "LUP"],
+    2: ["RDOWN", "RUP"],
+    3: ["RDOWN", "RUP", "RDOWN", "RUP"],
+}
+TAB_ORDER = [qt.组合框1, qt.组合框2, qt.按钮1, qt.按钮2, qt.按钮5]
+PRESSES = ("LDOWN", "RDOWN")
+# With no item selected, the first key on a closed list only selects the item under its caret.
+TOP = ("Home", "Home")
+
+# Left of the centred program window, inside the 800x600 desktop (screen coordinates).
+TARGET_RECT = (20, 20, 220, 200)
+SPOT_A = (90, 80)
+SPOT_B = (180, 170)
+MARK = (40, 200)
+
+
+def xdo(*args):
+    """One xdotool call; chained commands run back to back, without a process start between them."""
+    subprocess.run(["xdotool", *map(str, args)], check=True, stdin=subprocess.DEVNULL, timeout=30)
+
+
+def move_args(point):
+    return ["mousemove", *qt.to_x(*point)]
+
+
+def click_args(point, button=1):
+    return move_args(point) + ["click", button]
+
+
+def center(rect):
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
+
+
+def presses(events):
+    return [e for e in events if e[0] in PRESSES]
+
+
+def gaps(times):
+    return [b - a for a, b in zip(times, times[1:])]
+
+
+def group_ticks(events, split_ms):
+    """Splits events into ticks: a tick ends where the next event is more than split_ms later."""
+    ticks = []
+    for e in events:
+        if ticks and e[1] - ticks[-1][-1][1] <= split_ms:
+            ticks[-1].append(e)
+        else:
+            ticks.append([e])
+    return ticks
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    if not ordered:
+        return float("nan")
+    index = min(len(ordered) - 1, max(0, round(fraction * (len(ordered) - 1))))
+    return ordered[index]
+
+
+def median(values):
+    return statistics.median(values) if values else float("nan")
+
+
+class ClickRig:
+    """One quorvin.exe and one qvtarget; the program's clicks are the target's records off MARK."""
+
+    def __init__(self, name="clicking"):
+        self.app = qt.Quorvin()
+        try:
+            dump = self.app.wait_window()
+            self.rects = {c["id"]: c["screen"] for c in dump["controls"]}
+            self.item_heights = {c["id"]: c["item_height"] for c in dump["controls"] if "item_height" in c}
+            self.window = dump["window"]
+            self.target = qt.ClickTarget(*TARGET_RECT, seconds=900, name=name)
+        except BaseException:
+            self.app.kill()
+            raise
+        ready = self.target.path.read_text().splitlines()[0].split()
+        left, top, right, bottom = map(int, ready[2:6])
+        # qvtarget is a WS_BORDER popup: its client area starts one pixel in.
+        self.client_origin = (left + 1, top + 1)
+        self.focus_id = qt.组合框1  # where the program puts the focus at start
+        try:
+            self._check_geometry((left, top, right, bottom))
+        except BaseException:
+            self.close()
+            raise
+
+    def _check_geometry(self, target):
+        w = self.window
+        if target[0] < w[2] and w[0] < target[2] and target[1] < w[3] and w[1] < target[3]:
+            raise AssertionError(f"the target {target} overlaps the program window {w}")
+        self.pointer(SPOT_A)
+        seen = []
+
+        def cursor_there():
+            cursor = qt.inspect("cursor")
+            seen.append((cursor["x"], cursor["y"]))
+            return seen[-1] == SPOT_A
+        try:
+            qt.wait_until(cursor_there, 3, 0.1)
+        except AssertionError:
+            raise AssertionError(f"X pointer moved to {SPOT_A} (screen), Windows reports the cursor at {seen[-1]}")
+
+    def close(self):
+        try:
+            if self.app.running():
+                self.stop()
+                self.app.close()
+        finally:
+            self.app.kill()
+            self.target.close()
+
+    # --- geometry ---------------------------------------------------------------------------
+
+    def client(self, point):
+        return point[0] - self.client_origin[0], point[1] - self.client_origin[1]
+
+    def control_center(self, control_id):
+        return center(self.rects[control_id])
+
+    # --- the target's record ----------------------------------------------------------------
+
+    def events(self):
+        return self.target.events()
+
+    def clicks(self, since=0):
+        """Events from index `since` that the program caused: everything not at the marker."""
+        mark = self.client(MARK)
+        return [e for e in self.events()[since:] if (e[2], e[3]) != mark]
+
+    def count(self):
+        return len(self.events())
+
+    def wait_press(self, since, timeout, message="a click on the target"):
+        """Waits for the first program press recorded from index `since`; returns it."""
+        def found():
+            p = presses(self.clicks(since))
+            return p[0] if p else None
+        return qt.wait_until(found, timeout, 0.005, message)
+
+    def wait_tick(self, since, timeout, settle=0.08):
+        """Waits for a program press from index `since`, lets its tick finish; returns the new count."""
+        self.wait_press(since, timeout)
+        time.sleep(settle)
+        return self.count()
+
+    def next_press(self, after_ms, timeout, message="the next click on the target"):
+        """Waits for the first program press later than `after_ms` (target clock); returns it."""
+        def found():
+            p = [e for e in presses(self.clicks()) if e[1] > after_ms]
+            return p[0] if p else None
+        return qt.wait_until(found, timeout, 0.005, message)
+
+    # --- acting as a person -----------------------------------------------------------------
+
+    def act(self, *args, mark=False):
+        """Runs xdotool commands; with mark, first clicks the target at MARK and returns that click's time."""
+        since = self.count()
+        if not mark:
+            xdo(*args)
+            return None
+        xdo(*click_args(MARK), *args)
+        spot = self.client(MARK)
+
+        def marker():
+            hits = [e for e in self.events()[since:] if e[0] == "LDOWN" and (e[2], e[3]) == spot]
+            return hits[0][1] if hits else None
+        return qt.wait_until(marker, 10, 0.005, "the marker click on the target")
+
+    def press_button(self, control_id, then=SPOT_A, mark=False):
+        """A real left click on one of the program's buttons, then the pointer goes to `then`."""
+        if control_id in (qt.按钮1, qt.按钮2, qt.按钮5):
+            self.focus_id = control_id
+        return self.act(*click_args(self.control_center(control_id)), *move_args(then), mark=mark)
+
+    def start(self, then=SPOT_A, mark=False):
+        return self.press_button(qt.按钮1, then, mark)
+
+    def stop(self, then=SPOT_A, mark=False):
+        return self.press_button(qt.按钮2, then, mark)
+
+    def focus(self, control_id):
+        """Moves the keyboard focus with Tab / Shift+Tab, as a person would, and checks where it went."""
+        def focused():
+            current = self.app.focus()["focus"]
+            return current.get("id") if current else None
+        at = focused()
+        if at != self.focus_id:
+            # A click that xdotool has sent may not have reached the program yet.
+            time.sleep(0.3)
+            at = focused()
+        if at not in TAB_ORDER:
+            raise AssertionError(f"focus on {at}, not in the tab order")
+        steps = (TAB_ORDER.index(control_id) - TAB_ORDER.index(at)) % len(TAB_ORDER)
+        if steps:
+            keys = ["Tab"] * steps if steps <= 2 else ["shift+Tab"] * (len(TAB_ORDER) - steps)
+            qt.key(*keys)
+        self.focus_id = control_id
+
+    def pick(self, combo_id, index, then=SPOT_A):
+        """Picks an item with the mouse: a click opens the list, a click on the item chooses it."""
+        left, top, right, bottom = self.rects[combo_id]
+        item_height = self.item_heights[combo_id]
+        item = ((left + right) // 2, bottom + 1 + item_height * index + item_height // 2)
+        self.focus_id = combo_id
+        # The list must be on the screen before the second click is routed to the window under it.
+        self.act(*click_args(center(self.rects[combo_id])), "sleep", 0.3, *click_args(item), *move_args(then))
+
+    def selections(self):
+        dump = self.app.dump()
+        return {c["id"]: c["selection"] for c in dump["controls"] if "selection" in c}
+
+    def expect_selection(self, wanted):
+        got = self.selections()
+        for combo_id, index in wanted.items():
+            if got.get(combo_id) != index:
+                raise AssertionError(f"combo {combo_id:#x} shows item {got.get(combo_id)}, expected {index}")
+
+    def set_up(self, kind, interval_index):
+        """While stopped: chooses the click kind and the interval with the keyboard."""
+        self.pointer(SPOT_A)
+        self.focus(qt.组合框1)
+        qt.key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_index))
+        self.focus_id = qt.组合框2
+        self.expect_selection({qt.组合框1: kind, qt.组合框2: interval_index})
+
+    def pointer(self, point):
+        # Not --sync: xdotool then waits about 15 s when the pointer is already there.
+        xdo(*move_args(point))
+
+    # --- measuring --------------------------------------------------------------------------
+
+    def run_for(self, seconds, interval_ms):
+        """Clicks onto SPOT_A for `seconds` after the first click; returns the program's events in that time."""
+        started = self.start(then=SPOT_A, mark=True)
+        first = self.next_press(started, interval_ms / 1000 + 10)
+        time.sleep(seconds)
+        stopped = self.stop(then=SPOT_A, mark=True)
+        return [e for e in self.clicks() if first[1] <= e[1] < stopped]

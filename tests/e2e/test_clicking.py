@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""The click engine seen from outside: one quorvin.exe clicks onto a recording target window.
+
+Driven as a person drives it: real X clicks on the start and stop buttons, the keyboard on the combo
+boxes, the pointer moved over the target. The target writes every button message it receives with
+its time; those records are what the checks look at. Timing checks leave wide room; the measured
+rates are printed by bench/bench_clicks.py.
+"""
+
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import qvtest as qt  # noqa: E402
+from clicking_util import (KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, gaps, group_ticks,  # noqa: E402
+                           median, move_args, presses)
+
+rig = None
+
+
+def setUpModule():
+    global rig
+    qt.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    rig = ClickRig("clicking")
+
+
+def tearDownModule():
+    if rig is not None:
+        rig.close()
+
+
+def at(events):
+    return {(e[2], e[3]) for e in events}
+
+
+class ClickingTest(unittest.TestCase):
+    def setUp(self):
+        self.assertTrue(rig.app.running(), "quorvin.exe is no longer running")
+        # Whatever an earlier check left behind: clicking off, the pointer on the target.
+        rig.stop(then=SPOT_A)
+        time.sleep(0.05)
+
+    def tearDown(self):
+        if rig.app.running():
+            rig.stop(then=SPOT_A)
+
+    def presses_between(self, start_ms, end_ms):
+        return [e for e in presses(rig.clicks()) if start_ms < e[1] < end_ms]
+
+    def test_each_click_kind_arrives_as_its_exact_sequence_and_a_new_kind_counts_from_the_next_tick(self):
+        rig.set_up(kind=0, interval_index=2)
+        since = rig.count()
+        rig.start(then=SPOT_A)
+        rig.focus(qt.组合框1)  # the start click took the focus to 按钮1
+        # Two ticks of every kind; a Down key right after the second switches to the next kind.
+        switches = [since]
+        seen = rig.count()  # ticks that came while the focus moved still count as the first kind
+        for kind in range(4):
+            for _ in range(2):
+                seen = rig.wait_tick(seen, timeout=3)
+            if kind < 3:
+                qt.key("Down")
+                seen = rig.count()
+                switches.append(seen)
+        stopped = rig.stop(then=SPOT_A, mark=True)
+        rig.expect_selection({qt.组合框1: 3})
+
+        recorded = rig.events()
+        switches.append(len(recorded))
+        mark = rig.client(MARK)
+        all_ticks = []
+        for kind in range(4):
+            part = [e for e in recorded[switches[kind]:switches[kind + 1]] if (e[2], e[3]) != mark and e[1] < stopped]
+            self.assertEqual(at(part), {rig.client(SPOT_A)}, "every click lands where the pointer rests")
+            ticks = group_ticks(part, split_ms=150)
+            all_ticks += ticks
+            with self.subTest(kind=kind):
+                self.assertGreaterEqual(len(ticks), 2, f"ticks of kind {kind}: {ticks}")
+                for tick in ticks:
+                    self.assertEqual([e[0] for e in tick], KIND_EVENTS[kind], f"a tick of kind {kind}: {tick}")
+        tick_gap = median(gaps([t[0][1] for t in all_ticks]))
+        self.assertTrue(400 <= tick_gap <= 600, f"median gap between ticks at 500 ms: {tick_gap:.1f} ms")
+
+    def test_fastest_setting_clicks_at_the_platform_timer_rate(self):
+        rig.set_up(kind=0, interval_index=0)
+        started = rig.start(then=SPOT_A, mark=True)  # a first click or two may hit 按钮1: same interval
+        first = rig.next_press(started, 3)
+        time.sleep(2.0)
+        stopped = rig.stop(then=SPOT_A, mark=True)
+        time.sleep(0.5)
+
+        events = [e for e in rig.clicks() if first[1] <= e[1] < stopped - 100]
+        kinds = [e[0] for e in events]
+        self.assertEqual(kinds[: len(kinds) // 2 * 2], ["LDOWN", "LUP"] * (len(kinds) // 2),
+                         "left single clicks: down and up, one after the other")
+        times = [e[1] for e in presses(events)]
+        rate = (len(times) - 1) * 1000 / (times[-1] - times[0])
+        self.assertGreaterEqual(rate, 30, f"{len(times)} clicks in {times[-1] - times[0]:.0f} ms")
+        self.assertGreaterEqual(median(gaps(times)), 5, "one click per timer tick, not a burst")
+        late = [e for e in rig.clicks() if e[1] > stopped + 300]
+        self.assertEqual(late, [], "clicks after the stop button was pressed")
+
+    def test_clicks_follow_the_pointer_and_an_unselected_kind_clicks_nothing_while_clicking_stays_on(self):
+        rig.set_up(kind=0, interval_index=1)
+        started = rig.start(then=SPOT_A, mark=True)
+        rig.next_press(started, 3)
+        time.sleep(1.0)
+        moved = rig.act(*move_args(SPOT_B), mark=True)
+        time.sleep(1.0)
+        rig.app.inspect("setsel", hex(qt.组合框1), -1)
+        quiet_from = rig.act(*move_args(SPOT_B), mark=True)
+        time.sleep(1.0)
+        quiet_to = rig.act(*move_args(SPOT_B), mark=True)
+        rig.app.inspect("setsel", hex(qt.组合框1), 0)
+        resumed = rig.next_press(quiet_to, 3, "clicks to come back once an item is selected again")
+        rig.stop(then=SPOT_A)
+
+        before = self.presses_between(started, moved)
+        after = self.presses_between(moved, quiet_from)
+        self.assertEqual(at(before), {rig.client(SPOT_A)})
+        self.assertEqual(at(after), {rig.client(SPOT_B)})
+        for name, part in (("first", before), ("second", after)):
+            self.assertGreaterEqual(len(part), 10, f"clicks at the {name} place")
+            gap = median(gaps([e[1] for e in part]))
+            self.assertTrue(40 <= gap <= 75, f"median gap at 50 ms ({name} place): {gap:.1f} ms")
+        self.assertEqual([e for e in rig.clicks() if quiet_from < e[1] < quiet_to], [],
+                         "clicks while no click kind was selected")
+        self.assertEqual((resumed[2], resumed[3]), rig.client(SPOT_B))
+
+    def test_a_new_interval_waits_for_the_start_button_and_no_interval_starts_nothing(self):
+        rig.set_up(kind=0, interval_index=3)
+        started = rig.start(then=SPOT_A, mark=True)
+        p1 = rig.next_press(started, 3)
+        rig.pick(qt.组合框2, 1, then=SPOT_A)  # "50毫秒/下", chosen from the open list
+        p2 = rig.next_press(p1[1], 3)
+        p3 = rig.next_press(p2[1], 3)
+        self.assertEqual(self.presses_between(p1[1], p3[1]), [p2], "clicks between the 1000 ms ones")
+        for gap in (p2[1] - p1[1], p3[1] - p2[1]):
+            self.assertTrue(800 <= gap <= 1200, f"gap {gap:.0f} ms after choosing 50 ms; still 1000 expected")
+
+        time.sleep(0.3)
+        restarted = rig.start(then=SPOT_A, mark=True)
+        self.assertLess(restarted - p3[1], 700, "set-up: 按钮1 pressed well before the next 1000 ms click")
+        q1 = rig.next_press(restarted, 3)
+        self.assertLessEqual(q1[1] - restarted, 350,
+                             f"first click {q1[1] - restarted:.0f} ms after 按钮1; the countdown should restart at 50")
+        rig.expect_selection({qt.组合框2: 1})
+        time.sleep(0.5)
+        # No item in 组合框2: pressing 按钮1 leaves running clicks alone ...
+        rig.app.inspect("setsel", hex(qt.组合框2), -1)
+        pressed = rig.start(then=SPOT_A, mark=True)
+        fast = self.presses_between(restarted, pressed)
+        self.assertGreaterEqual(len(fast), 10, "clicks at 50 ms after the restart")
+        self.assertLessEqual(median(gaps([e[1] for e in fast])), 100)
+        time.sleep(0.6)
+        looked = rig.act(*move_args(SPOT_A), mark=True)
+        still = self.presses_between(pressed, looked)
+        self.assertGreaterEqual(len(still), 5, "clicking goes on after 按钮1 with no interval selected")
+        self.assertLessEqual(median(gaps([e[1] for e in still])), 100)
+        # ... and starts nothing once stopped.
+        stopped = rig.stop(then=SPOT_A, mark=True)
+        rig.start(then=SPOT_A, mark=True)
+        time.sleep(1.6)
+        self.assertEqual([e for e in rig.clicks() if e[1] > stopped + 200], [],
+                         "clicks after 按钮1 was pressed with no interval selected")
+        self.assertEqual(rig.selections()[qt.组合框2], -1)
+
+    def test_one_second_setting_first_click_repeated_start_and_stop(self):
+        rig.set_up(kind=0, interval_index=3)
+        started = rig.start(then=SPOT_A, mark=True)
+        p1 = rig.next_press(started, 3)
+        self.assertTrue(700 <= p1[1] - started <= 1600,
+                        f"first click {p1[1] - started:.0f} ms after the start, expected about 1000")
+        p2 = rig.next_press(p1[1], 3)
+        time.sleep(0.4)
+        again = rig.start(then=SPOT_A, mark=True)
+        offset = again - p2[1]
+        self.assertTrue(250 <= offset <= 850, f"set-up: second press {offset:.0f} ms after a click")
+        p3 = rig.next_press(p2[1], 3)
+        p4 = rig.next_press(p3[1], 3)
+        self.assertTrue(750 <= p3[1] - p2[1] <= 1000 + offset / 2,
+                        f"a second start {offset:.0f} ms after a click moved the next one to "
+                        f"{p3[1] - p2[1]:.0f} ms; the rhythm should stay at 1000")
+        rhythm = median(gaps([p1[1], p2[1], p3[1], p4[1]]))
+        self.assertTrue(800 <= rhythm <= 1200, f"median gap at 1000 ms: {rhythm:.1f} ms")
+        self.assertEqual(at([p1, p2, p3, p4]), {rig.client(SPOT_A)})
+
+        stopped = rig.stop(then=SPOT_A, mark=True)
+        self.assertLess(stopped - p4[1], 900, "set-up: the stop came before the next click was due")
+        time.sleep(2.3)
+        self.assertEqual([e for e in rig.clicks() if e[1] > stopped], [], "clicks after 按钮2 was pressed")
+
+    def test_a_synthesized_click_on_the_own_stop_button_stops_clicking(self):
+        rig.set_up(kind=0, interval_index=2)
+        since = rig.count()
+        rig.start(then=SPOT_A)
+        seen = rig.wait_tick(since, timeout=3)
+        rig.pointer(rig.control_center(qt.按钮2))
+        time.sleep(0.8)  # the next tick falls due while the pointer rests on 按钮2
+        rig.pointer(SPOT_A)
+        time.sleep(1.3)
+        self.assertEqual(rig.clicks(seen), [], "clicks on the target after one landed on 按钮2")
+        focus = rig.app.focus()["focus"]
+        self.assertEqual(focus and focus.get("id"), qt.按钮2, "the click on 按钮2 should have focused it")
+
+
+if __name__ == "__main__":
+    qt.main()

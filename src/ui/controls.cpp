@@ -70,6 +70,18 @@ void Control::Bind(HWND window) {
   platform::SetWindowObject(window, static_cast<Control*>(this));
 }
 
+LRESULT Control::EndSubclass(WNDPROC systemProc, UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd_;
+  platform::ReplaceWindowProc(window, systemProc);
+  platform::ForgetWindowObject(window);
+  hwnd_ = nullptr;
+  return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
+}
+
+bool IsChildNotification(UINT message) {
+  return message == WM_COMMAND || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
+}
+
 bool PassOnToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   // lParam comes from whoever sent the message: only a control of this window counts.
   const MainWindow* window = CurrentMainWindow();
@@ -211,21 +223,14 @@ LRESULT CALLBACK GroupBox::SubclassProc(HWND window, UINT message, WPARAM wParam
 LRESULT GroupBox::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = hwnd_;
   const WNDPROC systemProc = systemProc_;
+  if (IsChildNotification(message)) {
+    // The system's group box drops its children's notifications; they belong to the children.
+    LRESULT result = 0;
+    if (PassOnToChild(message, wParam, lParam, result)) return result;
+    if (message == WM_COMMAND) return 0;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
   switch (message) {
-    case WM_COMMAND:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      // The system's group box drops its children's notifications; they belong to the children.
-      LRESULT result = 0;
-      if (PassOnToChild(message, wParam, lParam, result)) return result;
-      if (message == WM_COMMAND) return 0;
-      return ::DefWindowProcA(window, message, wParam, lParam);
-    }
     case WM_ERASEBKGND: {
       RECT area;
       ::GetClientRect(window, &area);
@@ -233,10 +238,7 @@ LRESULT GroupBox::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_NCDESTROY:
-      platform::ReplaceWindowProc(window, systemProc);
-      platform::ForgetWindowObject(window);
-      hwnd_ = nullptr;
-      return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
+      return EndSubclass(systemProc, message, wParam, lParam);
     default:
       return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
   }
@@ -332,10 +334,7 @@ LRESULT ComboBox::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
       // The dropped list asks its combo box, not the combo's parent.
       return reinterpret_cast<LRESULT>(OnColourQuery(reinterpret_cast<HDC>(wParam)));
     case WM_NCDESTROY:
-      platform::ReplaceWindowProc(window, systemProc);
-      platform::ForgetWindowObject(window);
-      hwnd_ = nullptr;
-      return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
+      return EndSubclass(systemProc, message, wParam, lParam);
     default:
       return ::CallWindowProcA(systemProc, window, message, wParam, lParam);
   }

@@ -63,6 +63,8 @@ class Control {
                      std::optional<std::int32_t>* result = nullptr) const;
   DWORD ChildStyle() const;
   void Bind(HWND window);
+  // Gives a subclassed system control back its own procedure as its window goes.
+  LRESULT EndSubclass(WNDPROC systemProc, UINT message, WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
 
@@ -70,7 +72,9 @@ class Control {
   const ControlSpec& spec_;
 };
 
-// Parents pass WM_COMMAND and WM_CTLCOLOR* on to the control that sent them; true when answered.
+// WM_COMMAND and WM_CTLCOLOR*: what a control sends its parent.
+bool IsChildNotification(UINT message);
+// Parents pass these on to the control that sent them; true when answered.
 bool PassOnToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 class Label final : public Control {

@@ -143,24 +143,17 @@ LRESULT CALLBACK MainWindow::StaticProc(HWND window, UINT message, WPARAM wParam
 
 LRESULT MainWindow::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = hwnd_;
+  if (IsChildNotification(message)) {
+    LRESULT result = 0;
+    if (PassOnToChild(message, wParam, lParam, result)) return result;
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
   switch (message) {
     case WM_PAINT:
       PaintBackground();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // WM_PAINT fills the background
-    case WM_COMMAND:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      LRESULT result = 0;
-      if (PassOnToChild(message, wParam, lParam, result)) return result;
-      return ::DefWindowProcA(window, message, wParam, lParam);
-    }
     case WM_GETMINMAXINFO: {
       // Fixed size: neither the frame nor a maximise can change it.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);

@@ -209,6 +209,17 @@ class MainWindowAsOpened(unittest.TestCase):
                 self.assertEqual(c["shown"], visible)
                 self.assertTrue(c["enabled"])
 
+    def test_visible_siblings_do_not_overlap(self):
+        # Group boxes hold their controls as children, so only siblings can cover one another.
+        shown = [c for c in self.dump["controls"] if c["shown"]]
+        for a_index, a in enumerate(shown):
+            for b in shown[a_index + 1:]:
+                if a["parent"] != b["parent"]:
+                    continue
+                ra, rb = a["screen"], b["screen"]
+                overlap = ra[0] < rb[2] and rb[0] < ra[2] and ra[1] < rb[3] and rb[1] < ra[3]
+                self.assertFalse(overlap, f"{a['id']:#x} {ra} overlaps {b['id']:#x} {rb}")
+
     def test_stacking_order_follows_control_order(self):
         for parent in {c[3] for c in CONTROLS}:
             siblings = [c for c in CONTROLS if c[3] == parent]

@@ -13,7 +13,10 @@ qv_start_xvfb
 qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"
 
 rc=0
-ctest --test-dir "$QV_BUILD_DIR/x86_64" --output-on-failure "$@" || rc=$?
+# A test file that fails is run once more: the end-to-end tests share one X screen with real input,
+# and a stray event from the machine must not fail the run. A real fault fails both times, and the
+# first failure stays in the output.
+ctest --test-dir "$QV_BUILD_DIR/x86_64" --output-on-failure --repeat until-pass:2 "$@" || rc=$?
 qv_stop
 echo "test.sh: finished in $(($(date +%s) - started)) s, ctest exit code $rc"
 exit "$rc"

@@ -15,6 +15,17 @@ Seams& TestSeams() {
 
 HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
 
+bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style) {
+  WNDCLASSEXA windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.style = style;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = Instance();
+  windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = name;
+  return ::RegisterClassExA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 HWND CreateWindowChecked(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
                          int width, int height, HWND parent, UINT_PTR id, void* param) {
   return TestSeams().createWindowEx(exStyle, className, text, style, x, y, width, height, parent,

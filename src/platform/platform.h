@@ -27,6 +27,9 @@ Seams& TestSeams();
 
 HINSTANCE Instance();
 
+// A window class of the program's own: arrow pointer, no background brush (its windows paint it).
+bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style);
+
 HWND CreateWindowChecked(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
                          int width, int height, HWND parent, UINT_PTR id, void* param);
 

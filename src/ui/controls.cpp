@@ -15,17 +15,17 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 // All three push buttons are default-style: Enter on any of them presses it.
 constexpr DWORD kButtonType = BS_DEFPUSHBUTTON;
 
-HFONT CreateControlFont(const FontSpec& spec) {
-  if (spec.face == nullptr) return nullptr;
+HFONT CreateControlFont(const FontDescription& description) {
+  if (description.face == nullptr) return nullptr;
   LOGFONTA logFont{};
-  logFont.lfHeight = -spec.height;
+  logFont.lfHeight = -description.height;
   logFont.lfWeight = FW_NORMAL;
   logFont.lfCharSet = DEFAULT_CHARSET;
   logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;
   logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   logFont.lfQuality = PROOF_QUALITY;
   logFont.lfPitchAndFamily = DEFAULT_PITCH;
-  ::lstrcpynA(logFont.lfFaceName, spec.face, LF_FACESIZE);
+  ::lstrcpynA(logFont.lfFaceName, description.face, LF_FACESIZE);
   return ::CreateFontIndirectA(&logFont);
 }
 
@@ -35,7 +35,7 @@ void ApplyFont(HWND window, HFONT font) {
 
 }  // namespace
 
-ControlFont::ControlFont(const FontSpec& spec) : font_(CreateControlFont(spec)) {}
+ControlFont::ControlFont(const FontDescription& description) : font_(CreateControlFont(description)) {}
 
 ControlFont::~ControlFont() {
   if (font_) ::DeleteObject(font_);
@@ -50,7 +50,7 @@ bool Control::RaiseOwnEvent(EventNumber event, std::span<const std::int32_t> arg
                             std::optional<std::int32_t>* result) const {
   EventRecord record;
   record.windowNumber = kMainWindowNumber;
-  record.controlNumber = spec_.number;
+  record.controlNumber = description_.number;
   record.eventNumber = event;
   record.argumentCount = static_cast<std::uint32_t>(arguments.size());
   for (std::size_t i = 0; i < arguments.size() && i < record.arguments.size(); ++i) {
@@ -62,7 +62,7 @@ bool Control::RaiseOwnEvent(EventNumber event, std::span<const std::int32_t> arg
 }
 
 DWORD Control::ChildStyle() const {
-  return WS_CHILD | WS_CLIPSIBLINGS | (spec_.tabStop ? WS_TABSTOP : 0);
+  return WS_CHILD | WS_CLIPSIBLINGS | (description_.tabStop ? WS_TABSTOP : 0);
 }
 
 void Control::Bind(HWND window) {
@@ -103,21 +103,14 @@ bool PassOnToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) 
 
 // ---- Label ----
 
-Label::Label(const ControlSpec& spec) : Control(spec), caption_(spec.caption), font_(spec.font) {}
+Label::Label(const ControlDescription& description) : Control(description), caption_(description.caption), font_(description.font) {}
 
 bool Label::RegisterWindowClass() {
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = StaticProc;
-  windowClass.hInstance = platform::Instance();
-  windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kLabelClass;
-  return ::RegisterClassExA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return platform::RegisterOwnWindowClass(kLabelClass, StaticProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW);
 }
 
 bool Label::Create(HWND host) {
-  const ControlSpec& s = spec();
+  const ControlDescription& s = description();
   return platform::CreateWindowChecked(0, kLabelClass, caption_.c_str(), ChildStyle(), s.left, s.top, s.width,
                                        s.height, host, s.number, this) != nullptr;
 }
@@ -171,14 +164,14 @@ void Label::Paint() {
     const HGDIOBJ previousFont = ::SelectObject(dc, font_.handle());
     ::SetBkMode(dc, TRANSPARENT);
     UINT format = DT_NOCLIP | DT_LEFT;
-    format |= spec().wordWrap ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
-    if (spec().raised) {
+    format |= description().wordWrap ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
+    if (description().raised) {
       RECT shadow = area;
       ::OffsetRect(&shadow, 1, 1);
       ::SetTextColor(dc, kWhite);
       ::DrawTextA(dc, caption_.c_str(), -1, &shadow, format);
     }
-    ::SetTextColor(dc, spec().textColour);
+    ::SetTextColor(dc, description().textColour);
     ::DrawTextA(dc, caption_.c_str(), -1, &area, format);
     ::SelectObject(dc, previousFont);
   }
@@ -195,11 +188,11 @@ LRESULT Label::OnLabelNotify(WPARAM wParam, LPARAM lParam) {
 
 // ---- GroupBox ----
 
-GroupBox::GroupBox(const ControlSpec& spec)
-    : Control(spec), font_(spec.font), background_(::GetSysColor(COLOR_BTNFACE)) {}
+GroupBox::GroupBox(const ControlDescription& description)
+    : Control(description), font_(description.font), background_(::GetSysColor(COLOR_BTNFACE)) {}
 
 bool GroupBox::Create(HWND host) {
-  const ControlSpec& s = spec();
+  const ControlDescription& s = description();
   const HWND window = platform::CreateWindowChecked(0, "BUTTON", s.caption, ChildStyle() | BS_GROUPBOX | BS_LEFT,
                                                     s.left, s.top, s.width, s.height, host, s.number, nullptr);
   if (window == nullptr) return false;
@@ -210,7 +203,7 @@ bool GroupBox::Create(HWND host) {
 }
 
 HBRUSH GroupBox::OnColourQuery(HDC dc) {
-  ::SetTextColor(dc, spec().textColour);
+  ::SetTextColor(dc, description().textColour);
   ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
   return background_.handle();
 }
@@ -246,10 +239,10 @@ LRESULT GroupBox::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- PushButton ----
 
-PushButton::PushButton(const ControlSpec& spec) : Control(spec), font_(spec.font) {}
+PushButton::PushButton(const ControlDescription& description) : Control(description), font_(description.font) {}
 
 bool PushButton::Create(HWND host) {
-  const ControlSpec& s = spec();
+  const ControlDescription& s = description();
   const DWORD style = ChildStyle() | kButtonType | BS_CENTER | BS_VCENTER | BS_MULTILINE;
   const HWND window = platform::CreateWindowChecked(0, "BUTTON", s.caption, style, s.left, s.top, s.width,
                                                     s.height, host, s.number, nullptr);
@@ -270,10 +263,10 @@ void PushButton::RaiseClick() const { RaiseOwnEvent(evt::kClick, {}); }
 
 // ---- ComboBox ----
 
-ComboBox::ComboBox(const ControlSpec& spec) : Control(spec), font_(spec.font), white_(kWhite) {}
+ComboBox::ComboBox(const ControlDescription& description) : Control(description), font_(description.font), white_(kWhite) {}
 
 bool ComboBox::Create(HWND host) {
-  const ControlSpec& s = spec();
+  const ControlDescription& s = description();
   const DWORD style = ChildStyle() | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL;
   const HWND window = platform::CreateWindowChecked(0, "COMBOBOX", "", style, s.left, s.top, s.width,
                                                     kComboCreateHeight, host, s.number, nullptr);

@@ -15,7 +15,7 @@ namespace qv {
 // A font made from a control's font description; the stock font is never deleted.
 class ControlFont {
  public:
-  explicit ControlFont(const FontSpec& spec);
+  explicit ControlFont(const FontDescription& description);
   ~ControlFont();
   ControlFont(const ControlFont&) = delete;
   ControlFont& operator=(const ControlFont&) = delete;
@@ -41,12 +41,12 @@ class SolidBrush {
 
 class Control {
  public:
-  explicit Control(const ControlSpec& spec) : spec_(spec) {}
+  explicit Control(const ControlDescription& description) : description_(description) {}
   virtual ~Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
 
-  const ControlSpec& spec() const { return spec_; }
+  const ControlDescription& description() const { return description_; }
   HWND hwnd() const { return hwnd_; }
 
   // Creates the control as a hidden child of host at its own place; false when that fails.
@@ -69,7 +69,7 @@ class Control {
   HWND hwnd_ = nullptr;
 
  private:
-  const ControlSpec& spec_;
+  const ControlDescription& description_;
 };
 
 // WM_COMMAND and WM_CTLCOLOR*: what a control sends its parent.
@@ -79,7 +79,7 @@ bool PassOnToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 class Label final : public Control {
  public:
-  explicit Label(const ControlSpec& spec);
+  explicit Label(const ControlDescription& description);
   bool Create(HWND host) override;
   void SetCaption(const char* text);
   const std::string& caption() const { return caption_; }
@@ -98,7 +98,7 @@ class Label final : public Control {
 
 class GroupBox final : public Control {
  public:
-  explicit GroupBox(const ControlSpec& spec);
+  explicit GroupBox(const ControlDescription& description);
   bool Create(HWND host) override;
   HBRUSH OnColourQuery(HDC dc) override;
 
@@ -113,7 +113,7 @@ class GroupBox final : public Control {
 
 class PushButton final : public Control {
  public:
-  explicit PushButton(const ControlSpec& spec);
+  explicit PushButton(const ControlDescription& description);
   bool Create(HWND host) override;
   void OnCommand(WORD code) override;
   bool IsDefaultStyle() const;
@@ -126,7 +126,7 @@ class PushButton final : public Control {
 
 class ComboBox final : public Control {
  public:
-  explicit ComboBox(const ControlSpec& spec);
+  explicit ComboBox(const ControlDescription& description);
   bool Create(HWND host) override;
   void OnCommand(WORD code) override;
   HBRUSH OnColourQuery(HDC dc) override;

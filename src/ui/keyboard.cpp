@@ -10,7 +10,7 @@ namespace {
 bool KeyIsDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
 
 bool CanTakeFocus(const Control& control) {
-  const ControlKind kind = control.spec().kind;
+  const ControlKind kind = control.description().kind;
   return kind == ControlKind::PushButton || kind == ControlKind::ComboBox;
 }
 
@@ -20,7 +20,7 @@ std::vector<HWND> MainWindow::FocusOrder() const {
   std::vector<const Control*> candidates;
   for (const auto& control : controls_) {
     const HWND window = control->hwnd();
-    if (control->spec().tabStop && CanTakeFocus(*control) && ::IsWindowVisible(window) &&
+    if (control->description().tabStop && CanTakeFocus(*control) && ::IsWindowVisible(window) &&
         ::IsWindowEnabled(window)) {
       candidates.push_back(control.get());
     }
@@ -28,7 +28,7 @@ std::vector<HWND> MainWindow::FocusOrder() const {
   // Equal tab-order values keep reverse control order.
   std::reverse(candidates.begin(), candidates.end());
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Control* a, const Control* b) { return a->spec().tabOrder < b->spec().tabOrder; });
+                   [](const Control* a, const Control* b) { return a->description().tabOrder < b->description().tabOrder; });
   std::vector<HWND> order;
   for (const Control* control : candidates) order.push_back(control->hwnd());
   return order;
@@ -63,11 +63,11 @@ bool MainWindow::HandleKeyDown(WPARAM key) {
       MoveFocus(shift);
       return true;
     case VK_RETURN:
-      if (shift || listOpen || MainWindowSpec().enterMovesFocus) return false;
+      if (shift || listOpen || MainWindowDescription().enterMovesFocus) return false;
       PressDefaultButton();
       return true;
     case VK_ESCAPE:
-      if (shift || listOpen || !MainWindowSpec().escCloses) return false;
+      if (shift || listOpen || !MainWindowDescription().escCloses) return false;
       ::SendMessageA(hwnd_, WM_CLOSE, 0, 0);
       return true;
     default:

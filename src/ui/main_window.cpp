@@ -7,31 +7,20 @@ namespace qv {
 
 namespace {
 
-std::unique_ptr<Control> MakeControl(const ControlSpec& spec) {
-  switch (spec.kind) {
+std::unique_ptr<Control> MakeControl(const ControlDescription& description) {
+  switch (description.kind) {
     case ControlKind::Label:
-      return std::make_unique<Label>(spec);
+      return std::make_unique<Label>(description);
     case ControlKind::GroupBox:
-      return std::make_unique<GroupBox>(spec);
+      return std::make_unique<GroupBox>(description);
     case ControlKind::PushButton:
-      return std::make_unique<PushButton>(spec);
+      return std::make_unique<PushButton>(description);
     case ControlKind::ComboBox:
-      return std::make_unique<ComboBox>(spec);
+      return std::make_unique<ComboBox>(description);
     case ControlKind::Timer:
-      return std::make_unique<TimerElement>(spec);
+      return std::make_unique<TimerElement>(description);
   }
   return nullptr;
-}
-
-bool RegisterMainWindowClass(WNDPROC procedure) {
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.style = MainWindowSpec().classStyle;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = platform::Instance();
-  windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kMainWindowClass;
-  return ::RegisterClassExA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 void RaiseWindowEvent(EventNumber event) {
@@ -45,7 +34,7 @@ void RaiseWindowEvent(EventNumber event) {
 }  // namespace
 
 MainWindow::MainWindow() {
-  for (const ControlSpec& spec : ControlSpecs()) controls_.push_back(MakeControl(spec));
+  for (const ControlDescription& description : ControlDescriptions()) controls_.push_back(MakeControl(description));
 }
 
 MainWindow::~MainWindow() {
@@ -54,7 +43,7 @@ MainWindow::~MainWindow() {
 
 Control* MainWindow::FindControl(ControlNumber number) const {
   for (const auto& control : controls_) {
-    if (control->spec().number == number) return control.get();
+    if (control->description().number == number) return control.get();
   }
   return nullptr;
 }
@@ -72,7 +61,7 @@ bool MainWindow::Build() {
 
   // Controls were created as children of the window; now each moves into its own parent.
   for (const auto& control : controls_) {
-    const ControlNumber parent = control->spec().parent;
+    const ControlNumber parent = control->description().parent;
     if (parent == kMainWindowControl) continue;
     const Control* container = FindControl(parent);
     if (container == nullptr) return false;
@@ -83,7 +72,7 @@ bool MainWindow::Build() {
   for (std::size_t i = 0; i < controls_.size(); ++i) {
     HWND above = HWND_TOP;
     for (std::size_t j = i; j-- > 0;) {
-      if (controls_[j]->spec().parent == controls_[i]->spec().parent) {
+      if (controls_[j]->description().parent == controls_[i]->description().parent) {
         above = controls_[j]->hwnd();
         break;
       }
@@ -92,28 +81,29 @@ bool MainWindow::Build() {
   }
 
   for (const auto& control : controls_) {
-    const bool show = control->spec().visible && control->spec().kind != ControlKind::Timer;
+    const bool show = control->description().visible && control->description().kind != ControlKind::Timer;
     ::ShowWindow(control->hwnd(), show ? SW_SHOWNA : SW_HIDE);
   }
   return true;
 }
 
 bool MainWindow::CreateWindowAndControls() {
-  if (!RegisterMainWindowClass(StaticProc) || !Label::RegisterWindowClass() ||
+  if (!platform::RegisterOwnWindowClass(kMainWindowClass, StaticProc, MainWindowDescription().classStyle) ||
+      !Label::RegisterWindowClass() ||
       !TimerElement::RegisterWindowClass()) {
     return false;
   }
-  const WindowSpec& spec = MainWindowSpec();
-  const int left = (::GetSystemMetrics(SM_CXSCREEN) - spec.outerWidth) / 2;
-  const int top = (::GetSystemMetrics(SM_CYSCREEN) - spec.outerHeight) / 2;
-  if (platform::CreateWindowChecked(0, kMainWindowClass, spec.caption, spec.style, left, top, spec.outerWidth,
-                                    spec.outerHeight, nullptr, 0, this) == nullptr) {
+  const WindowDescription& description = MainWindowDescription();
+  const int left = (::GetSystemMetrics(SM_CXSCREEN) - description.outerWidth) / 2;
+  const int top = (::GetSystemMetrics(SM_CYSCREEN) - description.outerHeight) / 2;
+  if (platform::CreateWindowChecked(0, kMainWindowClass, description.caption, description.style, left, top, description.outerWidth,
+                                    description.outerHeight, nullptr, 0, this) == nullptr) {
     return false;
   }
   RECT outer;
   ::GetWindowRect(hwnd_, &outer);
-  if (outer.right - outer.left != spec.outerWidth || outer.bottom - outer.top != spec.outerHeight) {
-    ::MoveWindow(hwnd_, left, top, spec.outerWidth, spec.outerHeight, FALSE);
+  if (outer.right - outer.left != description.outerWidth || outer.bottom - outer.top != description.outerHeight) {
+    ::MoveWindow(hwnd_, left, top, description.outerWidth, description.outerHeight, FALSE);
   }
   ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));
   ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small()));
@@ -157,7 +147,7 @@ LRESULT MainWindow::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       // Fixed size: neither the frame nor a maximise can change it.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      const POINT size{MainWindowSpec().outerWidth, MainWindowSpec().outerHeight};
+      const POINT size{MainWindowDescription().outerWidth, MainWindowDescription().outerHeight};
       info->ptMaxSize = size;
       info->ptMinTrackSize = size;
       info->ptMaxTrackSize = size;

@@ -4,23 +4,15 @@
 
 namespace qv {
 
-TimerElement::TimerElement(const ControlSpec& spec) : Control(spec) {
+TimerElement::TimerElement(const ControlDescription& description) : Control(description) {
   // The initial value is stored as given; the window's creation arms the timer.
-  intervalMs_ = spec.intervalMs;
+  intervalMs_ = description.intervalMs;
 }
 
-bool TimerElement::RegisterWindowClass() {
-  WNDCLASSEXA windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = StaticProc;
-  windowClass.hInstance = platform::Instance();
-  windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-  windowClass.lpszClassName = kTimerClass;
-  return ::RegisterClassExA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
+bool TimerElement::RegisterWindowClass() { return platform::RegisterOwnWindowClass(kTimerClass, StaticProc, 0); }
 
 bool TimerElement::Create(HWND host) {
-  const ControlSpec& s = spec();
+  const ControlDescription& s = description();
   return platform::CreateWindowChecked(0, kTimerClass, "", WS_CHILD | WS_CLIPSIBLINGS, s.left, s.top, s.width,
                                        s.height, host, s.number, this) != nullptr;
 }

@@ -11,7 +11,7 @@ namespace qv {
 
 class TimerElement final : public Control {
  public:
-  explicit TimerElement(const ControlSpec& spec);
+  explicit TimerElement(const ControlDescription& description);
   bool Create(HWND host) override;
 
   void WriteIntervalMs(std::int32_t value);

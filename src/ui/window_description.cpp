@@ -7,15 +7,15 @@ namespace {
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
-constexpr FontSpec kStockFont{};
-constexpr FontSpec kSong13{"宋体", 13};
-constexpr FontSpec kSong14{"宋体", 14};
-constexpr FontSpec kSong16{"宋体", 16};
+constexpr FontDescription kStockFont{};
+constexpr FontDescription kSong13{"宋体", 13};
+constexpr FontDescription kSong14{"宋体", 14};
+constexpr FontDescription kSong16{"宋体", 16};
 constexpr std::array<const char*, 4> kNoItems{};
 
 using enum ControlKind;
 
-constexpr WindowSpec kMainWindow{
+constexpr WindowDescription kMainWindow{
     kMainWindowNumber,
     kMainWindowControl,
     "Quorvin鼠标点击器v1.0",
@@ -28,7 +28,7 @@ constexpr WindowSpec kMainWindow{
 };
 
 // clang-format off
-constexpr std::array<ControlSpec, 15> kControls{{
+constexpr std::array<ControlDescription, 15> kControls{{
   // name        kind        number            parent            left  top  w    h    visible tab   caption            font     colour  (then: wrap, raised, items, selection, interval, tab order)
   {"标签4",       Label,      ctl::标签4,        ctl::分组框6,       10,  17,  81,  21, true,  false, "Drenlow制作",      kSong13, kRed,       true,  false, kNoItems, 0, 0, 0},
   {"时钟1",       Timer,      ctl::时钟1,        ctl::分组框4,      126,  60,  24,  24, false, false, "",                 kStockFont, kBlack,  false, false, kNoItems, 0, 0, 0},
@@ -52,15 +52,8 @@ constexpr std::array<ControlSpec, 15> kControls{{
 
 }  // namespace
 
-const WindowSpec& MainWindowSpec() { return kMainWindow; }
+const WindowDescription& MainWindowDescription() { return kMainWindow; }
 
-std::span<const ControlSpec> ControlSpecs() { return kControls; }
-
-const ControlSpec* FindControlSpec(ControlNumber number) {
-  for (const ControlSpec& spec : kControls) {
-    if (spec.number == number) return &spec;
-  }
-  return nullptr;
-}
+std::span<const ControlDescription> ControlDescriptions() { return kControls; }
 
 }  // namespace qv

@@ -13,14 +13,14 @@ namespace qv {
 
 enum class ControlKind { Label, GroupBox, PushButton, ComboBox, Timer };
 
-struct FontSpec {
+struct FontDescription {
   const char* face = nullptr;  // null: the stock DEFAULT_GUI_FONT
   int height = 0;              // character height in pixels
 };
 
 enum class SysColour : int { None = -1, ButtonFace = COLOR_BTNFACE };
 
-struct ControlSpec {
+struct ControlDescription {
   const char* name;
   ControlKind kind;
   ControlNumber number;
@@ -29,7 +29,7 @@ struct ControlSpec {
   bool visible;
   bool tabStop;
   const char* caption;
-  FontSpec font;
+  FontDescription font;
   COLORREF textColour;
   bool wordWrap;  // labels: break lines from the top; otherwise one line, vertically centred
   bool raised;    // labels: a white copy one pixel right and down behind the text
@@ -39,7 +39,7 @@ struct ControlSpec {
   int tabOrder;  // sorts the focus order; ties keep reverse control order
 };
 
-struct WindowSpec {
+struct WindowDescription {
   WindowNumber number;
   ControlNumber controlNumber;
   const char* caption;
@@ -53,9 +53,8 @@ struct WindowSpec {
 
 inline constexpr int kComboCreateHeight = 160;
 
-const WindowSpec& MainWindowSpec();
+const WindowDescription& MainWindowDescription();
 // In control order: the order that fixes stacking, creation and the Enter rule.
-std::span<const ControlSpec> ControlSpecs();
-const ControlSpec* FindControlSpec(ControlNumber number);
+std::span<const ControlDescription> ControlDescriptions();
 
 }  // namespace qv

@@ -218,6 +218,15 @@ class Quorvin(Process):
             self.post("main", WM_CLOSE)
         return self.exit_code()
 
+    def close_expecting_success(self):
+        """Closes the window (killing the process if that fails) and raises unless the exit code was 0."""
+        try:
+            code = self.close()
+        finally:
+            self.kill()
+        if code != 0:
+            raise AssertionError(f"quorvin ended with exit code {code:#x}")
+
 
 def _target(target):
     return target if isinstance(target, str) else hex(target)

@@ -185,8 +185,8 @@ class HotkeyCase(unittest.TestCase):
         self.assertEqual(code, 0, f"exit code {code:#x} after a click on 退 出")
 
 
-class StartStopKeysTest(HotkeyCase):
-    """One copy; another application is active and the pointer rests on the target."""
+class OneCopyCase(HotkeyCase):
+    """One copy set to left single clicks at 500 ms; another application is active and the pointer rests on the target."""
 
     @classmethod
     def setUpClass(cls):
@@ -200,6 +200,10 @@ class StartStopKeysTest(HotkeyCase):
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
+
+
+class StartStopKeysTest(OneCopyCase):
+    """F7 and F8 pressed as a person presses them."""
 
     def test_1_f7_starts_at_the_chosen_interval_and_f8_stops(self):
         pressed = self.press("F7")
@@ -328,21 +332,8 @@ class SecondCopyTest(HotkeyCase):
         self.exit_by_button(self.first)
 
 
-class HotkeyMessagesTest(HotkeyCase):
+class HotkeyMessagesTest(OneCopyCase):
     """The hot-key path driven by other processes: LabelNotify to the labels, WM_HOTKEY posts."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.copies = ()
-        try:
-            cls.app = cls.start_copy(LEFT_SINGLE, ITEM_500)
-            cls.let_other_application_work(cls.app)
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    def setUp(self):
-        self.addCleanup(self.stop_if_clicking)
 
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
         sent, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F7)

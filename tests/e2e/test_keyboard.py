@@ -41,12 +41,7 @@ class OneWindowTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        try:
-            code = cls.app.close()
-        finally:
-            cls.app.kill()
-        if code != 0:
-            raise AssertionError(f"quorvin ended with exit code {code:#x}")
+        cls.app.close_expecting_success()
 
     def setUp(self):
         self.assertTrue(self.app.running(), "quorvin has ended")

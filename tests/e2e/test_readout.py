@@ -24,12 +24,7 @@ class ReadoutTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        try:
-            code = cls.app.close()
-        finally:
-            cls.app.kill()
-        if code != 0:
-            raise AssertionError(f"quorvin ended with exit code {code:#x}")
+        cls.app.close_expecting_success()
 
     def readout(self):
         return self.app.control(q.标签6)["text"]

@@ -37,9 +37,15 @@
 #include <string>
 #include <vector>
 
+#include "window_search.h"
+
 namespace {
 
-constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+using qvtools::ClassOf;
+using qvtools::FindTopLevel;
+using qvtools::kMainClass;
+using qvtools::ProcessOf;
+
 constexpr UINT kDestroyRequest = 0x8065;
 constexpr UINT kLabelNotify = 0x8075;
 constexpr std::uint32_t kF7Id = 33001;
@@ -70,33 +76,7 @@ struct Case {
   bool post;
 };
 
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t buffer[64] = {};
-  GetClassNameW(hwnd, buffer, static_cast<int>(std::size(buffer)));
-  return buffer;
-}
-
-DWORD ProcessOf(HWND hwnd) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  return pid;
-}
-
-HWND FindMain(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(param);
-        if (ClassOf(hwnd) != kMainClass || ProcessOf(hwnd) != s.pid) return TRUE;
-        s.found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND FindMain(DWORD pid) { return qvtools::FindMainWindow(pid); }
 
 Kind KindOf(HWND hwnd) {
   const std::wstring name = ClassOf(hwnd);

@@ -36,9 +36,15 @@
 #include <string_view>
 #include <vector>
 
+#include "window_search.h"
+
 namespace {
 
-constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+using qvtools::ClassOf;
+using qvtools::FindTopLevel;
+using qvtools::kMainClass;
+using qvtools::ProcessOf;
+
 
 std::string Utf8(std::wstring_view text) {
   if (text.empty()) return {};
@@ -144,18 +150,6 @@ std::wstring WindowText(HWND hwnd) {
   return buffer;
 }
 
-std::wstring ClassOf(HWND hwnd) {
-  wchar_t buffer[256] = {};
-  GetClassNameW(hwnd, buffer, static_cast<int>(std::size(buffer)));
-  return buffer;
-}
-
-DWORD ProcessOf(HWND hwnd) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  return pid;
-}
-
 std::uint32_t IdOf(HWND hwnd) { return static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWLP_ID)); }
 
 struct Options {
@@ -165,21 +159,10 @@ struct Options {
 };
 
 HWND FindMainOnce(const Options& options) {
-  struct Search {
-    const Options& options;
-    HWND found;
-  } search{options, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(param);
-        if (ClassOf(hwnd) != kMainClass) return TRUE;
-        if (s.options.pid != 0 && ProcessOf(hwnd) != s.options.pid) return TRUE;
-        if (s.options.visible && !IsWindowVisible(hwnd)) return TRUE;
-        s.found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FindTopLevel([&options](HWND hwnd) {
+    return ClassOf(hwnd) == kMainClass && (options.pid == 0 || ProcessOf(hwnd) == options.pid) &&
+           (!options.visible || IsWindowVisible(hwnd));
+  });
 }
 
 template <typename Find>
@@ -415,19 +398,9 @@ int CmdSend(HWND main, const std::vector<std::wstring>& args, bool post) {
 bool IsOwnedBy(HWND hwnd, DWORD pid) { return pid == 0 || ProcessOf(hwnd) == pid; }
 
 HWND FindMessageBoxOnce(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(param);
-        if (ClassOf(hwnd) != L"#32770" || !IsWindowVisible(hwnd) || !IsOwnedBy(hwnd, s.pid)) return TRUE;
-        s.found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+  return FindTopLevel([pid](HWND hwnd) {
+    return ClassOf(hwnd) == L"#32770" && IsWindowVisible(hwnd) && IsOwnedBy(hwnd, pid);
+  });
 }
 
 int CmdMessageBox(const Options& options, const std::vector<std::wstring>& args) {

@@ -34,9 +34,12 @@
 #include <string>
 #include <vector>
 
+#include "window_search.h"
+
 namespace {
 
-constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+using qvtools::ProcessOf;
+
 
 void Print(const std::string& json) {
   std::fputs((json + "\n").c_str(), stdout);
@@ -81,33 +84,7 @@ std::uint64_t Ticks(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-DWORD ProcessOf(HWND hwnd) {
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  return pid;
-}
-
-bool IsMainClass(HWND hwnd) {
-  wchar_t name[64] = {};
-  GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
-  return std::wcscmp(name, kMainClass) == 0;
-}
-
-HWND FindMain(DWORD pid) {
-  struct Search {
-    DWORD pid;
-    HWND found;
-  } search{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(param);
-        if (!IsMainClass(hwnd) || ProcessOf(hwnd) != s.pid) return TRUE;
-        s.found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
+HWND FindMain(DWORD pid) { return qvtools::FindMainWindow(pid); }
 
 // Windows are the USER objects a program makes most of; counted here as a cross-check of GetGuiResources.
 long long CountWindows(DWORD pid) {

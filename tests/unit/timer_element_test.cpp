@@ -16,8 +16,8 @@ using qvtest::PumpUntil;
 constexpr qv::ControlNumber kUnboundTimer = 0x1601FF01;
 constexpr qv::ControlNumber kOtherUnboundTimer = 0x1601FF02;
 
-qv::ControlSpec TimerDescription(qv::ControlNumber number, std::int32_t intervalMs) {
-  qv::ControlSpec description{};
+qv::ControlDescription TimerDescription(qv::ControlNumber number, std::int32_t intervalMs) {
+  qv::ControlDescription description{};
   description.name = "测试时钟";
   description.kind = qv::ControlKind::Timer;
   description.number = number;
@@ -39,7 +39,7 @@ struct Element {
   }
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
-  const qv::ControlSpec description;
+  const qv::ControlDescription description;
   qv::TimerElement timer;
 };
 

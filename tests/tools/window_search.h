@@ -1,0 +1,47 @@
+// Finding the program's windows from another process; shared by the test tools.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace qvtools {
+
+inline constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+
+inline std::wstring ClassOf(HWND hwnd) {
+  wchar_t buffer[256] = {};
+  GetClassNameW(hwnd, buffer, static_cast<int>(std::size(buffer)));
+  return buffer;
+}
+
+inline DWORD ProcessOf(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+// The first top-level window that matches; null when there is none.
+inline HWND FindTopLevel(const std::function<bool(HWND)>& matches) {
+  struct Search {
+    const std::function<bool(HWND)>& matches;
+    HWND found;
+  } search{matches, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(param);
+        if (!s.matches(hwnd)) return TRUE;
+        s.found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+inline HWND FindMainWindow(DWORD pid) {
+  return FindTopLevel([pid](HWND hwnd) { return ClassOf(hwnd) == kMainClass && ProcessOf(hwnd) == pid; });
+}
+
+}  // namespace qvtools

@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "ui/ids.h"
+#include "events/ids.h"
 
 namespace qv {
 

@@ -10,7 +10,6 @@ namespace qv {
 
 namespace {
 
-constexpr std::array<std::int32_t, 4> kIntervals{1, 50, 500, 1000};
 constexpr std::int32_t kStopped = 0;
 
 constexpr std::array<DWORD, 2> kLeftSingle{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
@@ -36,8 +35,8 @@ void WriteClickInterval(std::int32_t value) {
 }  // namespace
 
 std::optional<std::int32_t> IntervalForSelection(int index) {
-  if (index < 0 || index >= static_cast<int>(kIntervals.size())) return std::nullopt;
-  return kIntervals[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(kIntervalsMs.size())) return std::nullopt;
+  return kIntervalsMs[static_cast<std::size_t>(index)];
 }
 
 std::span<const DWORD> ButtonEventsOf(std::int32_t kind) {

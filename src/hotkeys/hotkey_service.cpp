@@ -1,7 +1,7 @@
 #include "hotkeys/hotkey_service.h"
 
 #include "platform/platform.h"
-#include "ui/ids.h"
+#include "events/ids.h"
 
 namespace qv {
 

@@ -18,7 +18,7 @@ using enum ControlKind;
 constexpr WindowDescription kMainWindow{
     kMainWindowNumber,
     kMainWindowControl,
-    "Quorvin鼠标点击器v1.0",
+    kMainWindowCaption,
     295,
     168,
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "ui/ids.h"
+#include "events/ids.h"
 
 namespace qv {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/ids.h"
+#include "events/ids.h"
 
 namespace qv {
 class MainWindow;

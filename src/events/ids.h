@@ -1,9 +1,13 @@
-// Numbers that name windows, controls, events and private messages.
+// Numbers that name windows, controls, events and private messages, shared by the program and its
+// test tools.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <cstdint>
+
+#include "version.h"
 
 namespace qv {
 
@@ -51,6 +55,10 @@ inline constexpr UINT kComboItemChosen = WM_APP + 0x31;
 
 inline constexpr UINT_PTR kTimerId = 1000;
 inline constexpr int kHotkeyIdBase = 33000;
+
+inline constexpr char kMainWindowCaption[] = QV_CAPTION;
+// The click period of each interval-selector item, in item order.
+inline constexpr std::array<std::int32_t, 4> kIntervalsMs{1, 50, 500, 1000};
 
 inline constexpr char kMainWindowClass[] = "QuorvinMainWindow";
 inline constexpr char kLabelClass[] = "QuorvinLabel";

@@ -1,54 +1,68 @@
 // The fixed table that binds control events to their handlers.
 #include <array>
 
-#include "app/shell.h"
+#include "app/handlers.h"
+#include "app/program.h"
 #include "clicker/clicker.h"
-#include "hotkeys/hotkey_bindings.h"
 #include "readout/readout.h"
 
 namespace qv {
 
-namespace {
+namespace handlers {
 
-using Arguments = std::span<const std::int32_t>;
-
-std::optional<std::int32_t> OnStartButton(Arguments) {
-  StartClicking();
+Answer OnWindowReady(Program& program, Arguments) {
+  program.hotkeys() = RegisterStartStopHotkeys(program.window(), program.hotkeyService());
   return std::nullopt;
 }
 
-std::optional<std::int32_t> OnStopButton(Arguments) {
-  StopClicking();
+Answer OnStartButton(Program& program, Arguments) {
+  StartClicking(program.window().intervalSelector(), program.window().clickTimer());
   return std::nullopt;
 }
 
-std::optional<std::int32_t> OnExitButton(Arguments) {
-  DestroyMainWindow();
+Answer OnStopButton(Program& program, Arguments) {
+  StopClicking(program.window().clickTimer());
+  return std::nullopt;
+}
+
+Answer OnExitButton(Program& program, Arguments) {
+  program.DestroyMainWindow();
   return std::nullopt;
 }
 
 // Choosing an interval takes effect at the next start.
-std::optional<std::int32_t> OnIntervalChosen(Arguments) { return std::nullopt; }
+Answer OnIntervalChosen(Program&, Arguments) { return std::nullopt; }
 
-std::optional<std::int32_t> OnClickTimer(Arguments) {
-  ClickTick();
+Answer OnClickTimer(Program& program, Arguments) {
+  ClickTick(program.window().kindSelector(), program.platform());
   return std::nullopt;
 }
 
-std::optional<std::int32_t> OnReadoutTimer(Arguments) {
-  ReadoutTick();
+Answer OnReadoutTimer(Program& program, Arguments) {
+  ReadoutTick(program.window().readoutLabel(), program.platform(), program.events());
   return std::nullopt;
 }
+
+Answer OnHotkeyNotify(Program& program, Arguments arguments) {
+  qv::OnHotkeyNotify(program.hotkeys(), arguments.empty() ? 0 : arguments[0], program.window());
+  return std::nullopt;
+}
+
+}  // namespace handlers
+
+namespace {
+
+using namespace handlers;
 
 constexpr std::array<EventBinding, 8> kMainWindowBindings{{
-    {kMainWindowControl, evt::kWindowReady, RegisterStartStopHotkeys},
-    {ctl::按钮1, evt::kClick, OnStartButton},
-    {ctl::按钮2, evt::kClick, OnStopButton},
-    {ctl::按钮5, evt::kClick, OnExitButton},
-    {ctl::组合框2, evt::kItemChosen, OnIntervalChosen},
-    {ctl::时钟1, evt::kTick, OnClickTimer},
-    {ctl::鼠标位置时钟, evt::kTick, OnReadoutTimer},
-    {ctl::标签3, evt::kNotify, OnHotkeyNotify},
+    {kMainWindowControl, evt::kWindowReady, OnWindowReady},
+    {role::kStartButton, evt::kClick, OnStartButton},
+    {role::kStopButton, evt::kClick, OnStopButton},
+    {role::kExitButton, evt::kClick, OnExitButton},
+    {role::kIntervalSelector, evt::kItemChosen, OnIntervalChosen},
+    {role::kClickTimer, evt::kTick, OnClickTimer},
+    {role::kReadoutTimer, evt::kTick, OnReadoutTimer},
+    {role::kHotkeyReceiver, evt::kNotify, OnHotkeyNotify},
 }};
 
 constexpr std::array<WindowEventTable, 1> kTables{{{kMainWindowNumber, kMainWindowBindings}}};

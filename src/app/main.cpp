@@ -1,5 +1,5 @@
 #include <windows.h>
 
-#include "app/shell.h"
+#include "app/program.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return qv::RunApplication(); }

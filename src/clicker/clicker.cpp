@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "app/shell.h"
+#include "events/ids.h"
 #include "platform/platform.h"
-#include "ui/main_window.h"
+#include "ui/controls.h"
 
 namespace qv {
 
@@ -18,19 +18,6 @@ constexpr std::array<DWORD, 4> kLeftDouble{MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEF
 constexpr std::array<DWORD, 2> kRightSingle{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP};
 constexpr std::array<DWORD, 4> kRightDouble{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP, MOUSEEVENTF_RIGHTDOWN,
                                             MOUSEEVENTF_RIGHTUP};
-
-int SelectionOf(ControlNumber combo) {
-  const MainWindow* window = CurrentMainWindow();
-  const ComboBox* box = window != nullptr ? window->Find<ComboBox>(combo) : nullptr;
-  return box != nullptr ? box->SelectionIndex() : -1;
-}
-
-void WriteClickInterval(std::int32_t value) {
-  const MainWindow* window = CurrentMainWindow();
-  if (TimerElement* timer = window != nullptr ? window->Find<TimerElement>(ctl::时钟1) : nullptr) {
-    timer->WriteIntervalMs(value);
-  }
-}
 
 }  // namespace
 
@@ -52,41 +39,43 @@ std::span<const DWORD> ButtonEventsOf(std::int32_t kind) {
   }
 }
 
-void StartClicking() {
-  if (const auto interval = IntervalForSelection(SelectionOf(ctl::组合框2))) WriteClickInterval(*interval);
+void StartClicking(const ComboBox& intervalSelector, TimerElement& clickTimer) {
+  if (const auto interval = IntervalForSelection(intervalSelector.SelectionIndex())) {
+    clickTimer.WriteIntervalMs(*interval);
+  }
 }
 
-void StopClicking() { WriteClickInterval(kStopped); }
+void StopClicking(TimerElement& clickTimer) { clickTimer.WriteIntervalMs(kStopped); }
 
-void ClickTick() {
-  const int kind = SelectionOf(ctl::组合框1);
+void ClickTick(const ComboBox& kindSelector, Platform& platform) {
+  const int kind = kindSelector.SelectionIndex();
   if (kind < LeftSingle || kind > RightDouble) return;
-  const std::optional<std::int32_t> x = QueryCursorX();
-  const std::optional<std::int32_t> y = QueryCursorY();
+  const std::optional<std::int32_t> x = QueryCursorX(platform);
+  const std::optional<std::int32_t> y = QueryCursorY(platform);
   // Without a known position any click would land where the user did not point.
   if (!x || !y) return;
-  InjectClick(*x, *y, kind);
+  InjectClick(platform, *x, *y, kind);
 }
 
-std::optional<std::int32_t> QueryCursorX() {
+std::optional<std::int32_t> QueryCursorX(Platform& platform) {
   POINT point{};
-  if (!platform::QueryCursor(point)) return std::nullopt;
+  if (!platform.QueryCursor(point)) return std::nullopt;
   return point.x;
 }
 
-std::optional<std::int32_t> QueryCursorY() {
+std::optional<std::int32_t> QueryCursorY(Platform& platform) {
   POINT point{};
-  if (!platform::QueryCursor(point)) return std::nullopt;
+  if (!platform.QueryCursor(point)) return std::nullopt;
   return point.y;
 }
 
-std::int32_t CursorX() { return QueryCursorX().value_or(kCursorUnknown); }
+std::int32_t CursorX(Platform& platform) { return QueryCursorX(platform).value_or(kCursorUnknown); }
 
-std::int32_t CursorY() { return QueryCursorY().value_or(kCursorUnknown); }
+std::int32_t CursorY(Platform& platform) { return QueryCursorY(platform).value_or(kCursorUnknown); }
 
-void InjectClick(std::int32_t x, std::int32_t y, std::int32_t kind) {
-  platform::MoveCursor(x, y);
-  for (const DWORD flag : ButtonEventsOf(kind)) platform::SendButtonEvent(flag, x, y);
+void InjectClick(Platform& platform, std::int32_t x, std::int32_t y, std::int32_t kind) {
+  platform.MoveCursor(x, y);
+  for (const DWORD flag : ButtonEventsOf(kind)) platform.SendButtonEvent(flag, x, y);
 }
 
 }  // namespace qv

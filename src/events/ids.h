@@ -37,6 +37,19 @@ inline constexpr ControlNumber 分组框3 = 0x1601000B;
 inline constexpr ControlNumber 分组框1 = 0x16010002;
 }  // namespace ctl
 
+// The controls the program's features work with, by what they do.
+namespace role {
+inline constexpr ControlNumber kKindSelector = ctl::组合框1;
+inline constexpr ControlNumber kIntervalSelector = ctl::组合框2;
+inline constexpr ControlNumber kStartButton = ctl::按钮1;
+inline constexpr ControlNumber kStopButton = ctl::按钮2;
+inline constexpr ControlNumber kExitButton = ctl::按钮5;
+inline constexpr ControlNumber kClickTimer = ctl::时钟1;
+inline constexpr ControlNumber kReadoutTimer = ctl::鼠标位置时钟;
+inline constexpr ControlNumber kReadoutLabel = ctl::标签6;
+inline constexpr ControlNumber kHotkeyReceiver = ctl::标签3;
+}  // namespace role
+
 namespace evt {
 inline constexpr EventNumber kWindowReady = 0;
 inline constexpr EventNumber kMayClose = 1;
@@ -59,6 +72,9 @@ inline constexpr int kHotkeyIdBase = 33000;
 inline constexpr char kMainWindowCaption[] = QV_CAPTION;
 // The click period of each interval-selector item, in item order.
 inline constexpr std::array<std::int32_t, 4> kIntervalsMs{1, 50, 500, 1000};
+
+// The icon group of the executable, also the window's icon.
+inline constexpr char kIconResourceName[] = "DEFAULT_ICON";
 
 inline constexpr char kMainWindowClass[] = "QuorvinMainWindow";
 inline constexpr char kLabelClass[] = "QuorvinLabel";

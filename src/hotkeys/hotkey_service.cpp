@@ -1,21 +1,8 @@
 #include "hotkeys/hotkey_service.h"
 
-#include "platform/platform.h"
 #include "events/ids.h"
 
 namespace qv {
-
-namespace {
-
-// The service whose procedure is installed on a host window; one host at a time.
-HotkeyService* g_hostService = nullptr;
-
-}  // namespace
-
-HotkeyService& HotkeyService::Process() {
-  static HotkeyService service;
-  return service;
-}
 
 UINT HotkeyService::TranslateModifiers(std::int32_t modifierCode) {
   switch (modifierCode) {
@@ -40,10 +27,8 @@ HotkeyId HotkeyService::Register(HWND hostWindow, HWND receiverWindow, std::int3
                                  UINT virtualKey) {
   receiverWindow_ = receiverWindow;
   const UINT flags = TranslateModifiers(modifierCode);
-  if (savedWindowProc_ == nullptr) {
-    g_hostService = this;
-    savedWindowProc_ = platform::ReplaceWindowProc(hostWindow, HostWindowProc);
-  }
+  // A refused takeover leaves nothing saved; the next Register tries again.
+  if (!tookOver()) TakeOver(hostWindow);
   ++registrationCount_;
   ++issuedCount_;
   lastIssuedId_ = static_cast<HotkeyId>(kHotkeyIdBase + issuedCount_);
@@ -54,18 +39,11 @@ HotkeyId HotkeyService::Register(HWND hostWindow, HWND receiverWindow, std::int3
 bool HotkeyService::Unregister(HWND hostWindow, HotkeyId id) {
   const bool released = ::UnregisterHotKey(hostWindow, id) != FALSE;
   --registrationCount_;
-  if (savedWindowProc_ != nullptr && registrationCount_ == 0) {
-    platform::ReplaceWindowProc(hostWindow, savedWindowProc_);
-    savedWindowProc_ = nullptr;
-  }
+  if (tookOver() && registrationCount_ == 0) GiveBack();
   return released;
 }
 
-LRESULT CALLBACK HotkeyService::HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return g_hostService->OnHostMessage(window, message, wParam, lParam);
-}
-
-LRESULT HotkeyService::OnHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const {
+LRESULT HotkeyService::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_HOTKEY) {
     // Anything in the issued range counts, whoever posted it; the system's own ids are negative.
     const auto id = static_cast<INT_PTR>(wParam);
@@ -73,7 +51,7 @@ LRESULT HotkeyService::OnHostMessage(HWND window, UINT message, WPARAM wParam, L
       ::SendMessageA(receiverWindow_, kLabelNotify, wParam, 0);
     }
   }
-  return ::CallWindowProcA(savedWindowProc_, window, message, wParam, lParam);
+  return Next(message, wParam, lParam);
 }
 
 }  // namespace qv

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
+#include "ui/window_object.h"
+
 namespace qv {
 
 using HotkeyId = std::int32_t;
 
 inline constexpr HotkeyId kFirstHotkeyId = 33001;
 
-class HotkeyService {
+// Serves one host window at a time, whose procedure it takes over while it has registrations.
+class HotkeyService final : public WindowObject {
  public:
-  // The one instance the program uses.
-  static HotkeyService& Process();
-
   HotkeyId Register(HWND hostWindow, HWND receiverWindow, std::int32_t modifierCode, UINT virtualKey);
   bool Unregister(HWND hostWindow, HotkeyId id);
 
@@ -26,17 +26,16 @@ class HotkeyService {
   std::uint32_t issuedCount() const { return issuedCount_; }
   HotkeyId lastIssuedId() const { return lastIssuedId_; }
   HWND receiverWindow() const { return receiverWindow_; }
-  WNDPROC savedWindowProc() const { return savedWindowProc_; }
+  // The host's own procedure while the service stands in front of it; null otherwise.
+  WNDPROC savedWindowProc() const { return replacedProc(); }
 
  private:
-  static LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT OnHostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) const;
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   std::int32_t registrationCount_ = 0;
   std::uint32_t issuedCount_ = 0;
   HotkeyId lastIssuedId_ = 0;
   HWND receiverWindow_ = nullptr;
-  WNDPROC savedWindowProc_ = nullptr;
 };
 
 }  // namespace qv

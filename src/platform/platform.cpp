@@ -2,16 +2,27 @@
 
 #include <cstdlib>
 
-namespace qv::platform {
+namespace qv {
 
-namespace {
-void* MallocBlock(std::size_t bytes) { return std::malloc(bytes); }
-}  // namespace
-
-Seams& TestSeams() {
-  static Seams seams{::CreateWindowExA, MallocBlock, ::GetCursorPos, ::SetCursorPos, ::mouse_event};
-  return seams;
+HWND Platform::MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+                          int width, int height, HWND parent, UINT_PTR id, void* param) {
+  return ::CreateWindowExA(exStyle, className, text, style, x, y, width, height, parent,
+                           reinterpret_cast<HMENU>(id), platform::Instance(), param);
 }
+
+void* Platform::Allocate(std::size_t bytes) { return std::malloc(bytes); }
+
+void Platform::Release(void* block) { std::free(block); }
+
+bool Platform::QueryCursor(POINT& point) { return ::GetCursorPos(&point) != FALSE; }
+
+void Platform::MoveCursor(int x, int y) { ::SetCursorPos(x, y); }
+
+void Platform::SendButtonEvent(DWORD flag, int dx, int dy) {
+  ::mouse_event(flag, static_cast<DWORD>(dx), static_cast<DWORD>(dy), 0, 0);
+}
+
+namespace platform {
 
 HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
 
@@ -26,37 +37,14 @@ bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style) {
   return ::RegisterClassExA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-HWND CreateWindowChecked(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
-                         int width, int height, HWND parent, UINT_PTR id, void* param) {
-  return TestSeams().createWindowEx(exStyle, className, text, style, x, y, width, height, parent,
-                                    reinterpret_cast<HMENU>(id), Instance(), param);
-}
-
-void* Allocate(std::size_t bytes) { return TestSeams().allocate(bytes); }
-
-void Release(void* block) { std::free(block); }
-
-bool QueryCursor(POINT& point) { return TestSeams().getCursorPos(&point) != FALSE; }
-
-void MoveCursor(int x, int y) { TestSeams().setCursorPos(x, y); }
-
-void SendButtonEvent(DWORD flag, int dx, int dy) {
-  TestSeams().mouseEvent(flag, static_cast<DWORD>(dx), static_cast<DWORD>(dy), 0, 0);
-}
-
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure) {
   return reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
-namespace {
-constexpr char kObjectProperty[] = "QuorvinObject";
-}  // namespace
+LONG_PTR UserSlot(HWND window) { return ::GetWindowLongPtrA(window, GWLP_USERDATA); }
 
-void SetWindowObject(HWND window, void* object) { ::SetPropA(window, kObjectProperty, static_cast<HANDLE>(object)); }
+LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value) { return ::SetWindowLongPtrA(window, GWLP_USERDATA, value); }
 
-void* WindowObject(HWND window) { return ::GetPropA(window, kObjectProperty); }
-
-void ForgetWindowObject(HWND window) { ::RemovePropA(window, kObjectProperty); }
-
-}  // namespace qv::platform
+}  // namespace platform
+}  // namespace qv

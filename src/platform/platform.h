@@ -5,47 +5,40 @@
 
 #include <cstddef>
 
-namespace qv::platform {
+namespace qv {
 
-using CreateWindowExFn = HWND(WINAPI*)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
-                                       HINSTANCE, LPVOID);
-using AllocateFn = void* (*)(std::size_t);
-using GetCursorPosFn = BOOL(WINAPI*)(LPPOINT);
-using SetCursorPosFn = BOOL(WINAPI*)(int, int);
-using MouseEventFn = void(WINAPI*)(DWORD, DWORD, DWORD, DWORD, ULONG_PTR);
+// The system services whose results a test must see or force. The program's own instance passes
+// every call straight to the system; a test derives from it and overrides what it needs.
+class Platform {
+ public:
+  Platform() = default;
+  virtual ~Platform() = default;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
 
-// Failures the platform will not produce on demand. The shipped program never changes these;
-// only test programs do, to force a failure.
-struct Seams {
-  CreateWindowExFn createWindowEx;
-  AllocateFn allocate;
-  GetCursorPosFn getCursorPos;
-  SetCursorPosFn setCursorPos;
-  MouseEventFn mouseEvent;
+  virtual HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+                          int width, int height, HWND parent, UINT_PTR id, void* param);
+  // Null when the memory cannot be had.
+  virtual void* Allocate(std::size_t bytes);
+  virtual void Release(void* block);
+  // False when the system could not tell where the cursor is.
+  virtual bool QueryCursor(POINT& point);
+  virtual void MoveCursor(int x, int y);
+  // One button event at the cursor's current position; dx and dy travel along unused (no move flag).
+  virtual void SendButtonEvent(DWORD flag, int dx, int dy);
 };
-Seams& TestSeams();
+
+namespace platform {
 
 HINSTANCE Instance();
 
 // A window class of the program's own: arrow pointer, no background brush (its windows paint it).
 bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style);
 
-HWND CreateWindowChecked(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
-                         int width, int height, HWND parent, UINT_PTR id, void* param);
-
-void* Allocate(std::size_t bytes);
-void Release(void* block);
-
-// Returns false when the system could not tell where the cursor is.
-bool QueryCursor(POINT& point);
-void MoveCursor(int x, int y);
-// One button event at the cursor's current position; dx and dy travel along unused (no move flag).
-void SendButtonEvent(DWORD flag, int dx, int dy);
-
-// The window-procedure slot is pointer-sized on x86-64; these hide the difference.
+// The window-procedure and user-data slots are pointer-sized on x86-64; these hide the difference.
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure);
-void SetWindowObject(HWND window, void* object);
-void* WindowObject(HWND window);
-void ForgetWindowObject(HWND window);
+LONG_PTR UserSlot(HWND window);
+LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value);
 
-}  // namespace qv::platform
+}  // namespace platform
+}  // namespace qv

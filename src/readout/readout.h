@@ -1,14 +1,19 @@
-// The cursor position shown in 标签6, refreshed at every tick of 鼠标位置时钟.
+// The cursor position shown in the readout label, refreshed at every tick of its timer.
 #pragma once
 
 #include <cstdint>
 
 namespace qv {
 
-void ReadoutTick();
+class EventDispatcher;
+class Label;
+class Platform;
 
-// "x,y" in a new allocation that the caller releases with platform::Release; ends the program
-// through FatalError when memory cannot be had.
-char* ReadoutText(std::int32_t x, std::int32_t y);
+// Writes "x,y" into the label. Ends the program through the fatal error box when memory for a text
+// cannot be had.
+void ReadoutTick(Label& readout, Platform& platform, EventDispatcher& events);
+
+// "x,y" in a new allocation that the caller gives back with platform.Release.
+char* ReadoutText(Platform& platform, EventDispatcher& events, std::int32_t x, std::int32_t y);
 
 }  // namespace qv

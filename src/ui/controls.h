@@ -1,4 +1,5 @@
-// One class per control kind. Each owns its child window and raises its events through the shell.
+// One class per control kind. Each is bound to its own child window and raises its events through
+// the dispatcher of the window that holds it.
 #pragma once
 
 #include <windows.h>
@@ -6,140 +7,134 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "ui/window_description.h"
+#include "ui/window_object.h"
 
 namespace qv {
+
+class EventDispatcher;
+class MainWindow;
+class Platform;
 
 // A font made from a control's font description; the stock font is never deleted.
 class ControlFont {
  public:
-  explicit ControlFont(const FontDescription& description);
+  ControlFont() = default;
   ~ControlFont();
   ControlFont(const ControlFont&) = delete;
   ControlFont& operator=(const ControlFont&) = delete;
+  void Make(const FontDescription& description);
   HFONT handle() const { return font_ ? font_ : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)); }
 
  private:
   HFONT font_ = nullptr;
 };
 
-class SolidBrush {
+// WM_COMMAND and WM_CTLCOLOR*: what a control sends its parent.
+bool IsChildNotification(UINT message);
+
+class Control : public WindowObject {
  public:
-  explicit SolidBrush(COLORREF colour) : brush_(::CreateSolidBrush(colour)) {}
-  ~SolidBrush() {
-    if (brush_) ::DeleteObject(brush_);
-  }
-  SolidBrush(const SolidBrush&) = delete;
-  SolidBrush& operator=(const SolidBrush&) = delete;
-  HBRUSH handle() const { return brush_; }
-
- private:
-  HBRUSH brush_;
-};
-
-class Control {
- public:
-  explicit Control(const ControlDescription& description) : description_(description) {}
-  virtual ~Control() = default;
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
-
-  const ControlDescription& description() const { return description_; }
-  HWND hwnd() const { return hwnd_; }
+  // Ties the control to its description and to the window that holds it, once, before Create.
+  virtual void Describe(const ControlDescription& description, MainWindow& owner);
+  const ControlDescription& description() const { return *description_; }
 
   // Creates the control as a hidden child of host at its own place; false when that fails.
-  virtual bool Create(HWND host) = 0;
+  virtual bool Create(HWND /*host*/) { return false; }
   // Notifications that the control's parent passes on to it.
   virtual void OnCommand(WORD /*code*/) {}
   // Answers the colour query its parent received from it; null keeps the system's colours.
   virtual HBRUSH OnColourQuery(HDC /*dc*/) { return nullptr; }
 
-  static Control* FromWindow(HWND window);
-
  protected:
   bool RaiseOwnEvent(EventNumber event, std::span<const std::int32_t> arguments,
                      std::optional<std::int32_t>* result = nullptr) const;
   DWORD ChildStyle() const;
-  void Bind(HWND window);
-  // Gives a subclassed system control back its own procedure as its window goes.
-  LRESULT EndSubclass(WNDPROC systemProc, UINT message, WPARAM wParam, LPARAM lParam);
-
-  HWND hwnd_ = nullptr;
+  // One of the system's controls at this control's place, with its procedure taken over.
+  bool CreateSystemControl(const char* className, const char* text, DWORD style, int height, HWND host);
+  MainWindow& owner() const { return *owner_; }
+  Platform& platform() const;
 
  private:
-  const ControlDescription& description_;
+  static constexpr ControlDescription kUndescribed{};
+  const ControlDescription* description_ = &kUndescribed;
+  MainWindow* owner_ = nullptr;
 };
-
-// WM_COMMAND and WM_CTLCOLOR*: what a control sends its parent.
-bool IsChildNotification(UINT message);
-// Parents pass these on to the control that sent them; true when answered.
-bool PassOnToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
 class Label final : public Control {
  public:
-  explicit Label(const ControlDescription& description);
+  // The longest caption kept; the program's own are far shorter.
+  static constexpr std::size_t kCaptionCapacity = 64;
+
+  void Describe(const ControlDescription& description, MainWindow& owner) override;
   bool Create(HWND host) override;
+  // A null text counts as empty.
   void SetCaption(const char* text);
-  const std::string& caption() const { return caption_; }
+  std::string_view caption() const { return caption_; }
 
   static bool RegisterWindowClass();
 
  private:
-  static LRESULT CALLBACK StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void Paint();
   LRESULT OnLabelNotify(WPARAM wParam, LPARAM lParam);
 
-  std::string caption_;
+  char caption_[kCaptionCapacity] = {};
   ControlFont font_;
 };
 
 class GroupBox final : public Control {
  public:
-  explicit GroupBox(const ControlDescription& description);
+  void Describe(const ControlDescription& description, MainWindow& owner) override;
   bool Create(HWND host) override;
   HBRUSH OnColourQuery(HDC dc) override;
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  WNDPROC systemProc_ = nullptr;
   ControlFont font_;
-  SolidBrush background_;
 };
 
 class PushButton final : public Control {
  public:
-  explicit PushButton(const ControlDescription& description);
   bool Create(HWND host) override;
   void OnCommand(WORD code) override;
   bool IsDefaultStyle() const;
   void RaiseClick() const;
-
- private:
-  ControlFont font_;
-  bool defaultStyle_ = false;
 };
 
 class ComboBox final : public Control {
  public:
-  explicit ComboBox(const ControlDescription& description);
   bool Create(HWND host) override;
   void OnCommand(WORD code) override;
   HBRUSH OnColourQuery(HDC dc) override;
+  // Asks the control each time; -1 when nothing is selected.
   int SelectionIndex() const;
   bool IsDroppedDown() const;
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Proc(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
 
-  WNDPROC systemProc_ = nullptr;
-  ControlFont font_;
-  SolidBrush white_;
+// The invisible timer control: raises TickEvent about every IntervalMs milliseconds while IntervalMs > 0.
+class TimerElement final : public Control {
+ public:
+  void Describe(const ControlDescription& description, MainWindow& owner) override;
+  bool Create(HWND host) override;
+
+  void WriteIntervalMs(std::int32_t value);
+  std::int32_t ReadIntervalMs() const { return intervalMs_; }
+  bool armed() const { return armed_; }
+
+  static bool RegisterWindowClass();
+
+ private:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  std::int32_t intervalMs_ = 0;
+  bool armed_ = false;
 };
 
 }  // namespace qv

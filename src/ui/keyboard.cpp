@@ -14,37 +14,50 @@ bool CanTakeFocus(const Control& control) {
   return kind == ControlKind::PushButton || kind == ControlKind::ComboBox;
 }
 
+bool IsFocusable(const Control& control) {
+  const HWND window = control.hwnd();
+  return control.description().tabStop && CanTakeFocus(control) && window != nullptr && ::IsWindowVisible(window) &&
+         ::IsWindowEnabled(window);
+}
+
 }  // namespace
 
-std::vector<HWND> MainWindow::FocusOrder() const {
-  std::vector<const Control*> candidates;
-  for (const auto& control : controls_) {
-    const HWND window = control->hwnd();
-    if (control->description().tabStop && CanTakeFocus(*control) && ::IsWindowVisible(window) &&
-        ::IsWindowEnabled(window)) {
-      candidates.push_back(control.get());
-    }
-  }
+FocusList MainWindow::FocusOrder() const {
+  std::array<Control*, kControlDescriptions.size()> candidates{};
+  std::size_t count = 0;
   // Equal tab-order values keep reverse control order.
-  std::reverse(candidates.begin(), candidates.end());
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Control* a, const Control* b) { return a->description().tabOrder < b->description().tabOrder; });
-  std::vector<HWND> order;
-  for (const Control* control : candidates) order.push_back(control->hwnd());
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if (IsFocusable(**it)) candidates[count++] = *it;
+  }
+  // A stable insertion sort: std::stable_sort would allocate, and fifteen entries need no more.
+  for (std::size_t i = 1; i < count; ++i) {
+    Control* const moving = candidates[i];
+    std::size_t j = i;
+    for (; j > 0 && candidates[j - 1]->description().tabOrder > moving->description().tabOrder; --j) {
+      candidates[j] = candidates[j - 1];
+    }
+    candidates[j] = moving;
+  }
+  FocusList order;
+  for (std::size_t i = 0; i < count; ++i) order.Add(candidates[i]->hwnd());
   return order;
 }
 
-Control* MainWindow::FocusedControl() const {
+Control* MainWindow::ControlAtOrAbove(HWND window) const {
   // A control may hand the focus to a window of its own (a combo box's edit field).
-  for (HWND window = ::GetFocus(); window != nullptr && window != hwnd_; window = ::GetParent(window)) {
+  for (; window != nullptr && window != hwnd(); window = ::GetParent(window)) {
     if (Control* control = ControlOfWindow(window)) return control;
   }
   return nullptr;
 }
 
+Control* MainWindow::FocusedControl() const { return ControlAtOrAbove(::GetFocus()); }
+
 bool MainWindow::PreTranslate(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
-  if (hwnd_ == nullptr || (message.hwnd != hwnd_ && !::IsChild(hwnd_, message.hwnd))) return false;
+  if (hwnd() == nullptr || (message.hwnd != hwnd() && !::IsChild(hwnd(), message.hwnd))) return false;
+  // Minimised, the window shows none of its controls: no key of its own may press one.
+  if (::IsIconic(hwnd())) return false;
   return HandleKeyDown(message.wParam);
 }
 
@@ -55,20 +68,21 @@ bool MainWindow::HandleKeyDown(WPARAM key) {
   if (control || alt) return false;
 
   // An open list owns Enter and Esc: they confirm or cancel the choice.
-  const auto* focusedCombo = dynamic_cast<const ComboBox*>(FocusedControl());
-  const bool listOpen = focusedCombo != nullptr && focusedCombo->IsDroppedDown();
+  const Control* focused = FocusedControl();
+  const bool listOpen = focused != nullptr && focused->description().kind == ControlKind::ComboBox &&
+                        static_cast<const ComboBox*>(focused)->IsDroppedDown();
 
   switch (key) {
     case VK_TAB:
       MoveFocus(shift);
       return true;
     case VK_RETURN:
-      if (shift || listOpen || MainWindowDescription().enterMovesFocus) return false;
+      if (shift || listOpen || kMainWindowDescription.enterMovesFocus) return false;
       PressDefaultButton();
       return true;
     case VK_ESCAPE:
-      if (shift || listOpen || !MainWindowDescription().escCloses) return false;
-      ::SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+      if (shift || listOpen || !kMainWindowDescription.escCloses) return false;
+      ::SendMessageA(hwnd(), WM_CLOSE, 0, 0);
       return true;
     default:
       return false;
@@ -78,8 +92,8 @@ bool MainWindow::HandleKeyDown(WPARAM key) {
 void MainWindow::MoveFocus(bool backwards) {
   const Control* focused = FocusedControl();
   if (focused == nullptr) return;
-  const std::vector<HWND> order = FocusOrder();
-  const auto at = std::find(order.begin(), order.end(), focused->hwnd());
+  const FocusList order = FocusOrder();
+  const HWND* at = std::find(order.begin(), order.end(), focused->hwnd());
   if (at == order.end()) return;
   const std::size_t index = static_cast<std::size_t>(at - order.begin());
   const std::size_t count = order.size();
@@ -88,34 +102,46 @@ void MainWindow::MoveFocus(bool backwards) {
 }
 
 void MainWindow::PressDefaultButton() {
-  const auto* focusedButton = dynamic_cast<const PushButton*>(FocusedControl());
-  if (focusedButton != nullptr && focusedButton->IsDefaultStyle() && ::IsWindowEnabled(focusedButton->hwnd())) {
-    focusedButton->RaiseClick();
-    return;
+  const Control* focused = FocusedControl();
+  if (focused != nullptr && focused->description().kind == ControlKind::PushButton) {
+    const auto* button = static_cast<const PushButton*>(focused);
+    if (button->IsDefaultStyle() && ::IsWindowEnabled(button->hwnd())) {
+      button->RaiseClick();
+      return;
+    }
   }
-  for (const auto& control : controls_) {
-    const auto* button = dynamic_cast<const PushButton*>(control.get());
-    if (button != nullptr && button->IsDefaultStyle() && ::IsWindowEnabled(button->hwnd())) {
+  for (const Control* control : controls_) {
+    if (control->description().kind != ControlKind::PushButton) continue;
+    const auto* button = static_cast<const PushButton*>(control);
+    if (button->IsDefaultStyle() && ::IsWindowEnabled(button->hwnd())) {
       button->RaiseClick();
       return;
     }
   }
 }
 
-void MainWindow::OnActivate(WPARAM wParam) {
-  if (LOWORD(wParam) != WA_INACTIVE) return;
-  const HWND focus = ::GetFocus();
-  if (focus != nullptr && ::IsChild(hwnd_, focus)) rememberedFocus_ = focus;
+void MainWindow::Remember(Control* control) {
+  if (control != nullptr && IsFocusable(*control)) rememberedFocus_ = control;
 }
 
-void MainWindow::OnSetFocus() {
-  HWND target = rememberedFocus_;
-  rememberedFocus_ = nullptr;
-  if (target == nullptr || !::IsWindow(target) || !::IsChild(hwnd_, target)) {
-    const std::vector<HWND> order = FocusOrder();
-    target = order.empty() ? nullptr : order.front();
+void MainWindow::OnActivate(WPARAM wParam) {
+  // Kept until the next loss of activation replaces it: a restore gives the window the focus twice.
+  if (LOWORD(wParam) == WA_INACTIVE) Remember(FocusedControl());
+}
+
+void MainWindow::OnSetFocus(HWND previous) {
+  if (::IsIconic(hwnd())) {
+    // Minimised, keys must reach no control and not the window's own Enter either.
+    ::SetFocus(nullptr);
+    return;
   }
-  if (target != nullptr) ::SetFocus(target);
+  Control* target = ControlAtOrAbove(previous);
+  if (target == nullptr || !IsFocusable(*target)) target = rememberedFocus_;
+  if (target == nullptr || !IsFocusable(*target)) {
+    const FocusList order = FocusOrder();
+    target = order.empty() ? nullptr : ControlOfWindow(order[0]);
+  }
+  if (target != nullptr) ::SetFocus(target->hwnd());
 }
 
 }  // namespace qv

@@ -1,66 +1,113 @@
 #include "ui/main_window.h"
 
-#include "app/shell.h"
+#include "events/events.h"
 #include "platform/platform.h"
 
 namespace qv {
 
 namespace {
 
-std::unique_ptr<Control> MakeControl(const ControlDescription& description) {
-  switch (description.kind) {
-    case ControlKind::Label:
-      return std::make_unique<Label>(description);
-    case ControlKind::GroupBox:
-      return std::make_unique<GroupBox>(description);
-    case ControlKind::PushButton:
-      return std::make_unique<PushButton>(description);
-    case ControlKind::ComboBox:
-      return std::make_unique<ComboBox>(description);
-    case ControlKind::Timer:
-      return std::make_unique<TimerElement>(description);
-  }
-  return nullptr;
+constexpr char kNoSuchWindow[] = "指定窗口或窗口组件不存在或尚未载入";
+
+template <typename T, std::size_t N>
+T* NextFree(std::array<T, N>& slots, std::size_t& used) {
+  return used < N ? &slots[used++] : nullptr;
 }
 
-void RaiseWindowEvent(EventNumber event) {
-  EventRecord record;
-  record.windowNumber = kMainWindowNumber;
-  record.controlNumber = kMainWindowControl;
-  record.eventNumber = event;
-  RaiseEvent(record);
+template <typename T>
+T* Resolve(const MainWindow& window, ControlNumber number, ControlKind kind) {
+  Control* control = window.FindControl(number);
+  return control != nullptr && control->description().kind == kind ? static_cast<T*>(control) : nullptr;
 }
 
 }  // namespace
 
-MainWindow::MainWindow() {
-  for (const ControlDescription& description : ControlDescriptions()) controls_.push_back(MakeControl(description));
+MainWindow::MainWindow(EventDispatcher& events, Platform& platform) : events_(events), platform_(platform) {
+  std::size_t labels = 0, groupBoxes = 0, buttons = 0, comboBoxes = 0, timers = 0;
+  for (std::size_t i = 0; i < kControlDescriptions.size(); ++i) {
+    const ControlDescription& description = kControlDescriptions[i];
+    Control* control = nullptr;
+    switch (description.kind) {
+      case ControlKind::Label:
+        control = NextFree(labels_, labels);
+        break;
+      case ControlKind::GroupBox:
+        control = NextFree(groupBoxes_, groupBoxes);
+        break;
+      case ControlKind::PushButton:
+        control = NextFree(buttons_, buttons);
+        break;
+      case ControlKind::ComboBox:
+        control = NextFree(comboBoxes_, comboBoxes);
+        break;
+      case ControlKind::Timer:
+        control = NextFree(timers_, timers);
+        break;
+    }
+    control->Describe(description, *this);
+    controls_[i] = control;
+  }
+  kindSelector_ = Resolve<ComboBox>(*this, role::kKindSelector, ControlKind::ComboBox);
+  intervalSelector_ = Resolve<ComboBox>(*this, role::kIntervalSelector, ControlKind::ComboBox);
+  clickTimer_ = Resolve<TimerElement>(*this, role::kClickTimer, ControlKind::Timer);
+  readoutTimer_ = Resolve<TimerElement>(*this, role::kReadoutTimer, ControlKind::Timer);
+  readoutLabel_ = Resolve<Label>(*this, role::kReadoutLabel, ControlKind::Label);
+  hotkeyReceiver_ = Resolve<Label>(*this, role::kHotkeyReceiver, ControlKind::Label);
 }
 
-MainWindow::~MainWindow() {
-  if (IsAlive()) ::DestroyWindow(hwnd_);
-}
+MainWindow::~MainWindow() { Destroy(); }
 
 Control* MainWindow::FindControl(ControlNumber number) const {
-  for (const auto& control : controls_) {
-    if (control->description().number == number) return control.get();
+  for (Control* control : controls_) {
+    if (control->description().number == number) return control;
   }
   return nullptr;
 }
 
 Control* MainWindow::ControlOfWindow(HWND window) const {
   if (window == nullptr) return nullptr;
-  for (const auto& control : controls_) {
-    if (control->hwnd() == window) return control.get();
+  for (Control* control : controls_) {
+    if (control->hwnd() == window) return control;
   }
   return nullptr;
+}
+
+HWND MainWindow::NativeHandleOf(WindowNumber window, ControlNumber control) const {
+  HWND handle = nullptr;
+  if (window == kMainWindowNumber) {
+    if (control == kMainWindowControl) {
+      handle = hwnd();
+    } else if (const Control* child = FindControl(control)) {
+      handle = child->hwnd();
+    }
+  }
+  if (handle == nullptr || !::IsWindow(handle)) events_.FatalError(kNoSuchWindow);
+  return handle;
+}
+
+bool MainWindow::PassOnToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const {
+  // lParam comes from whoever sent the message: only a control of this window counts.
+  Control* child = ControlOfWindow(reinterpret_cast<HWND>(lParam));
+  if (child == nullptr) return false;
+  if (message == WM_COMMAND) {
+    child->OnCommand(HIWORD(wParam));
+    result = 0;
+    return true;
+  }
+  if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) {
+    const HBRUSH brush = child->OnColourQuery(reinterpret_cast<HDC>(wParam));
+    if (brush == nullptr) return false;
+    result = reinterpret_cast<LRESULT>(brush);
+    return true;
+  }
+  return false;
 }
 
 bool MainWindow::Build() {
   if (!CreateWindowAndControls()) return false;
 
   // Controls were created as children of the window; now each moves into its own parent.
-  for (const auto& control : controls_) {
+  for (Control* control : controls_) {
     const ControlNumber parent = control->description().parent;
     if (parent == kMainWindowControl) continue;
     const Control* container = FindControl(parent);
@@ -80,7 +127,7 @@ bool MainWindow::Build() {
     ::SetWindowPos(controls_[i]->hwnd(), above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 
-  for (const auto& control : controls_) {
+  for (Control* control : controls_) {
     const bool show = control->description().visible && control->description().kind != ControlKind::Timer;
     ::ShowWindow(control->hwnd(), show ? SW_SHOWNA : SW_HIDE);
   }
@@ -88,55 +135,60 @@ bool MainWindow::Build() {
 }
 
 bool MainWindow::CreateWindowAndControls() {
-  if (!platform::RegisterOwnWindowClass(kMainWindowClass, StaticProc, MainWindowDescription().classStyle) ||
-      !Label::RegisterWindowClass() ||
-      !TimerElement::RegisterWindowClass()) {
+  if (!platform::RegisterOwnWindowClass(kMainWindowClass, Entry, kMainWindowDescription.classStyle) ||
+      !Label::RegisterWindowClass() || !TimerElement::RegisterWindowClass()) {
     return false;
   }
-  const WindowDescription& description = MainWindowDescription();
+  const WindowDescription& description = kMainWindowDescription;
   const int left = (::GetSystemMetrics(SM_CXSCREEN) - description.outerWidth) / 2;
   const int top = (::GetSystemMetrics(SM_CYSCREEN) - description.outerHeight) / 2;
-  if (platform::CreateWindowChecked(0, kMainWindowClass, description.caption, description.style, left, top, description.outerWidth,
-                                    description.outerHeight, nullptr, 0, this) == nullptr) {
+  if (CreateBound(platform_, 0, kMainWindowClass, description.caption, description.style, left, top,
+                  description.outerWidth, description.outerHeight, nullptr, 0) == nullptr) {
     return false;
   }
   RECT outer;
-  ::GetWindowRect(hwnd_, &outer);
+  ::GetWindowRect(hwnd(), &outer);
   if (outer.right - outer.left != description.outerWidth || outer.bottom - outer.top != description.outerHeight) {
-    ::MoveWindow(hwnd_, left, top, description.outerWidth, description.outerHeight, FALSE);
+    ::MoveWindow(hwnd(), left, top, description.outerWidth, description.outerHeight, FALSE);
   }
-  ::SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));
-  ::SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small()));
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  icons_.Load();
+  ::SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));
+  ::SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small()));
+  ::SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    if (!(*it)->Create(hwnd_)) return false;
+    if (!(*it)->Create(hwnd())) return false;
   }
   return true;
 }
 
+void MainWindow::Destroy() {
+  if (!IsAlive()) return;
+  WindowObject::ExpectDestruction(hwnd());
+  for (Control* control : controls_) {
+    if (control->hwnd() != nullptr) WindowObject::ExpectDestruction(control->hwnd());
+  }
+  ::DestroyWindow(hwnd());
+}
+
 void MainWindow::RequestDestroy() {
   destroyPending_ = true;
-  ::PostMessageA(hwnd_, kDestroyRequest, 0, 0);
+  ::PostMessageA(hwnd(), kDestroyRequest, 0, 0);
 }
 
-LRESULT CALLBACK MainWindow::StaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<MainWindow*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    self->hwnd_ = window;
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
-  return self->Proc(message, wParam, lParam);
+void MainWindow::RaiseWindowEvent(EventNumber event) {
+  EventRecord record;
+  record.windowNumber = kMainWindowNumber;
+  record.controlNumber = kMainWindowControl;
+  record.eventNumber = event;
+  events_.RaiseEvent(record);
 }
 
-LRESULT MainWindow::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
-  const HWND window = hwnd_;
+LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   if (IsChildNotification(message)) {
     LRESULT result = 0;
-    if (PassOnToChild(message, wParam, lParam, result)) return result;
-    return ::DefWindowProcA(window, message, wParam, lParam);
+    if (PassOnToControl(message, wParam, lParam, result)) return result;
+    return Next(message, wParam, lParam);
   }
   switch (message) {
     case WM_PAINT:
@@ -147,56 +199,68 @@ LRESULT MainWindow::Proc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       // Fixed size: neither the frame nor a maximise can change it.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      const POINT size{MainWindowDescription().outerWidth, MainWindowDescription().outerHeight};
+      const POINT size{kMainWindowDescription.outerWidth, kMainWindowDescription.outerHeight};
       info->ptMaxSize = size;
       info->ptMinTrackSize = size;
       info->ptMaxTrackSize = size;
       return 0;
     }
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_MAXIMIZE || (wParam & 0xFFF0) == SC_SIZE) return 0;
-      return ::DefWindowProcA(window, message, wParam, lParam);
+      switch (wParam & 0xFFF0) {
+        case SC_MAXIMIZE:
+        case SC_SIZE:
+          return 0;
+        case SC_CLOSE:
+          // The error box must be read before the window may go.
+          if (events_.showingFatalError()) return 0;
+          break;
+        case SC_MINIMIZE:
+          Remember(FocusedControl());
+          break;
+        default:
+          break;
+      }
+      return Next(message, wParam, lParam);
     case kDestroyRequest:
       if (destroyPending_) {
         destroyPending_ = false;
-        ::DestroyWindow(window);
+        Destroy();
       }
       return 0;
     case WM_CLOSE:
+      if (events_.showingFatalError()) return 0;
       RaiseWindowEvent(evt::kMayClose);
-      return ::DefWindowProcA(window, message, wParam, lParam);
+      Destroy();
+      return 0;
     case WM_QUERYENDSESSION: {
-      const LRESULT answer = ::DefWindowProcA(window, message, wParam, lParam);
+      const LRESULT answer = Next(message, wParam, lParam);
       RaiseWindowEvent(evt::kMayClose);
       return answer;
     }
     case WM_ACTIVATE:
       OnActivate(wParam);
-      return ::DefWindowProcA(window, message, wParam, lParam);
+      return Next(message, wParam, lParam);
     case WM_SETFOCUS:
-      OnSetFocus();
+      OnSetFocus(reinterpret_cast<HWND>(wParam));
       return 0;
     case WM_DESTROY:
       RaiseWindowEvent(evt::kWillBeDestroyed);
       return 0;
     case WM_NCDESTROY:
-      ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      hwnd_ = nullptr;
       rememberedFocus_ = nullptr;
       // The program's only window is gone: end the message loop.
       ::PostQuitMessage(0);
-      return ::DefWindowProcA(window, message, wParam, lParam);
+      return Next(message, wParam, lParam);
     default:
-      return ::DefWindowProcA(window, message, wParam, lParam);
+      return Next(message, wParam, lParam);
   }
 }
 
 void MainWindow::PaintBackground() {
   PAINTSTRUCT paint;
-  const HDC dc = ::BeginPaint(hwnd_, &paint);
-  const SolidBrush background(::GetSysColor(COLOR_BTNFACE));
-  ::FillRect(dc, &paint.rcPaint, background.handle());
-  ::EndPaint(hwnd_, &paint);
+  const HDC dc = ::BeginPaint(hwnd(), &paint);
+  ::FillRect(dc, &paint.rcPaint, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::EndPaint(hwnd(), &paint);
 }
 
 }  // namespace qv

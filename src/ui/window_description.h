@@ -4,8 +4,8 @@
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <span>
 
 #include "events/ids.h"
 
@@ -18,25 +18,23 @@ struct FontDescription {
   int height = 0;              // character height in pixels
 };
 
-enum class SysColour : int { None = -1, ButtonFace = COLOR_BTNFACE };
-
 struct ControlDescription {
-  const char* name;
-  ControlKind kind;
-  ControlNumber number;
-  ControlNumber parent;  // kMainWindowControl for MainWindow itself
-  int left, top, width, height;
-  bool visible;
-  bool tabStop;
-  const char* caption;
-  FontDescription font;
-  COLORREF textColour;
-  bool wordWrap;  // labels: break lines from the top; otherwise one line, vertically centred
-  bool raised;    // labels: a white copy one pixel right and down behind the text
-  std::array<const char*, 4> items;
-  int selection;
-  std::int32_t intervalMs;
-  int tabOrder;  // sorts the focus order; ties keep reverse control order
+  const char* name = "";
+  ControlKind kind = ControlKind::Label;
+  ControlNumber number = 0;
+  ControlNumber parent = kMainWindowControl;  // kMainWindowControl: MainWindow itself
+  int left = 0, top = 0, width = 0, height = 0;
+  bool visible = true;
+  bool tabStop = false;
+  const char* caption = "";
+  FontDescription font{};
+  COLORREF textColour = RGB(0, 0, 0);
+  bool wordWrap = false;  // labels: break lines from the top; otherwise one line, vertically centred
+  bool raised = false;    // labels: a white copy one pixel right and down behind the text
+  std::array<const char*, 4> items{};
+  int selection = 0;
+  std::int32_t intervalMs = 0;
+  int tabOrder = 0;  // sorts the focus order; ties keep reverse control order
 };
 
 struct WindowDescription {
@@ -53,8 +51,74 @@ struct WindowDescription {
 
 inline constexpr int kComboCreateHeight = 160;
 
-const WindowDescription& MainWindowDescription();
+inline constexpr WindowDescription kMainWindowDescription{
+    .number = kMainWindowNumber,
+    .controlNumber = kMainWindowControl,
+    .caption = kMainWindowCaption,
+    .outerWidth = 295,
+    .outerHeight = 168,
+    .style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
+    .classStyle = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW,
+    .escCloses = true,
+    .enterMovesFocus = false,
+};
+
+namespace description {
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kDarkGreen = RGB(0, 128, 0);
+inline constexpr FontDescription kSong13{"宋体", 13};
+inline constexpr FontDescription kSong14{"宋体", 14};
+inline constexpr FontDescription kSong16{"宋体", 16};
+using enum ControlKind;
+}  // namespace description
+
 // In control order: the order that fixes stacking, creation and the Enter rule.
-std::span<const ControlDescription> ControlDescriptions();
+inline constexpr std::array<ControlDescription, 15> kControlDescriptions{{
+    // clang-format off
+    {.name = "标签4", .kind = description::Label, .number = ctl::标签4, .parent = ctl::分组框6,
+     .left = 10, .top = 17, .width = 81, .height = 21, .caption = "Drenlow制作",
+     .font = description::kSong13, .textColour = description::kRed, .wordWrap = true},
+    {.name = "时钟1", .kind = description::Timer, .number = ctl::时钟1, .parent = ctl::分组框4,
+     .left = 126, .top = 60, .width = 24, .height = 24, .visible = false},
+    {.name = "标签3", .kind = description::Label, .number = ctl::标签3, .parent = kMainWindowControl,
+     .left = 24, .top = 232, .width = 208, .height = 72, .visible = false, .caption = "标签"},
+    {.name = "标签7", .kind = description::Label, .number = ctl::标签7, .parent = ctl::分组框6,
+     .left = 11, .top = 39, .width = 93, .height = 28, .caption = "祝您点击顺利！",
+     .font = description::kSong13, .textColour = description::kDarkGreen, .wordWrap = true},
+    {.name = "分组框6", .kind = description::GroupBox, .number = ctl::分组框6, .parent = ctl::分组框1,
+     .left = 3, .top = 58, .width = 109, .height = 70, .caption = "作者信息",
+     .font = description::kSong14, .textColour = description::kRed},
+    {.name = "鼠标位置时钟", .kind = description::Timer, .number = ctl::鼠标位置时钟, .parent = ctl::分组框1,
+     .left = 424, .top = 448, .width = 48, .height = 32, .visible = false, .intervalMs = 100},
+    {.name = "标签6", .kind = description::Label, .number = ctl::标签6, .parent = ctl::分组框3,
+     .left = 14, .top = 17, .width = 87, .height = 24, .font = description::kSong16, .raised = true},
+    {.name = "按钮5", .kind = description::PushButton, .number = ctl::按钮5, .parent = ctl::分组框4,
+     .left = 106, .top = 94, .width = 54, .height = 21, .tabStop = true, .caption = "退 出"},
+    {.name = "按钮2", .kind = description::PushButton, .number = ctl::按钮2, .parent = ctl::分组框4,
+     .left = 5, .top = 92, .width = 91, .height = 23, .tabStop = true, .caption = "按F8停止点击"},
+    {.name = "按钮1", .kind = description::PushButton, .number = ctl::按钮1, .parent = ctl::分组框4,
+     .left = 5, .top = 69, .width = 91, .height = 23, .tabStop = true, .caption = "按F7开始点击"},
+    {.name = "组合框2", .kind = description::ComboBox, .number = ctl::组合框2, .parent = ctl::分组框4,
+     .left = 87, .top = 23, .width = 72, .height = 20, .tabStop = true,
+     .items = {"1毫秒/下", "50毫秒/下", "500毫秒/下", "1000毫秒/下"}},
+    {.name = "组合框1", .kind = description::ComboBox, .number = ctl::组合框1, .parent = ctl::分组框4,
+     .left = 7, .top = 24, .width = 74, .height = 20, .tabStop = true,
+     .items = {"左键单击", "左键双击", "右键单击", "右键双击"}},
+    {.name = "分组框4", .kind = description::GroupBox, .number = ctl::分组框4, .parent = ctl::分组框1,
+     .left = 114, .top = 8, .width = 166, .height = 120, .caption = "鼠标点击",
+     .font = description::kSong14, .textColour = description::kRed},
+    {.name = "分组框3", .kind = description::GroupBox, .number = ctl::分组框3, .parent = ctl::分组框1,
+     .left = 3, .top = 8, .width = 109, .height = 48, .caption = "鼠标所在位置",
+     .font = description::kSong14, .textColour = description::kRed},
+    {.name = "分组框1", .kind = description::GroupBox, .number = ctl::分组框1, .parent = kMainWindowControl,
+     .left = 0, .top = -1, .width = 288, .height = 137},
+    // clang-format on
+}};
+
+constexpr std::size_t CountOfKind(ControlKind kind) {
+  std::size_t count = 0;
+  for (const ControlDescription& control : kControlDescriptions) count += control.kind == kind ? 1 : 0;
+  return count;
+}
 
 }  // namespace qv

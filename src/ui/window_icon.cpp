@@ -1,4 +1,4 @@
-#include "icon_image_data.h"
+#include "platform/platform.h"
 #include "ui/main_window.h"
 
 namespace qv {
@@ -6,16 +6,17 @@ namespace qv {
 namespace {
 
 HICON IconOfSize(int width, int height) {
-  // The image bytes are those of the executable's icon, so window and file show one picture.
-  return ::CreateIconFromResourceEx(const_cast<PBYTE>(kIconImageData), static_cast<DWORD>(kIconImageSize), TRUE,
-                                    0x00030000, width, height, LR_DEFAULTCOLOR);
+  // The executable's own icon: window and file show one picture.
+  return static_cast<HICON>(
+      ::LoadImageA(platform::Instance(), kIconResourceName, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
 }
 
 }  // namespace
 
-WindowIcons::WindowIcons()
-    : large_(IconOfSize(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON))),
-      small_(IconOfSize(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON))) {}
+void WindowIcons::Load() {
+  if (large_ == nullptr) large_ = IconOfSize(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
+  if (small_ == nullptr) small_ = IconOfSize(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
+}
 
 WindowIcons::~WindowIcons() {
   if (large_) ::DestroyIcon(large_);

@@ -10,39 +10,45 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/shell.h"
-#include "platform/platform.h"
+#include "app/program.h"
 
 namespace {
 
-int g_createCalls = 0;
-int g_failingCreate = 0;
+class FailingPlatform : public qv::Platform {
+ public:
+  int failingCreate = 0;
+  bool failAllocations = false;
 
-HWND WINAPI FailingCreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR text, DWORD style, int x, int y, int width,
-                                  int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-  if (++g_createCalls == g_failingCreate) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+  HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y, int width,
+                  int height, HWND parent, UINT_PTR id, void* param) override {
+    if (++createCalls_ == failingCreate) {
+      ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+      return nullptr;
+    }
+    return Platform::MakeWindow(exStyle, className, text, style, x, y, width, height, parent, id, param);
   }
-  return CreateWindowExA(exStyle, className, text, style, x, y, width, height, parent, menu, instance, param);
-}
 
-void* FailingAllocate(std::size_t) { return nullptr; }
+  void* Allocate(std::size_t bytes) override { return failAllocations ? nullptr : Platform::Allocate(bytes); }
+
+ private:
+  int createCalls_ = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  FailingPlatform platform;
   if (argc >= 3 && std::strcmp(argv[1], "createfail") == 0) {
-    g_failingCreate = std::atoi(argv[2]);
-    qv::platform::TestSeams().createWindowEx = FailingCreateWindowEx;
-    return qv::RunApplication();
+    platform.failingCreate = std::atoi(argv[2]);
+    return qv::RunApplication(platform);
   }
   if (argc >= 2 && std::strcmp(argv[1], "allocfail") == 0) {
-    qv::platform::TestSeams().allocate = FailingAllocate;
-    return qv::RunApplication();
+    platform.failAllocations = true;
+    return qv::RunApplication(platform);
   }
   if (argc >= 2 && std::strcmp(argv[1], "nohandle") == 0) {
-    qv::NativeHandleOf(qv::kMainWindowNumber, 0x1234);
+    qv::Program program(platform);
+    program.window().NativeHandleOf(qv::kMainWindowNumber, 0x1234);
     return 0;
   }
   return 2;

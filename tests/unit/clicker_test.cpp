@@ -50,42 +50,42 @@ TEST_F(ClickSchedulingTest, StartWritesThePeriodOfTheChosenInterval) {
   EXPECT_EQ(ClickInterval(), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "selection " << c.selection);
-    qv::StopClicking();
+    StopClicking();
     Select(组合框2, c.selection);
     ASSERT_EQ(SelectionOf(组合框2), c.selection);
-    qv::StartClicking();
+    StartClicking();
     EXPECT_EQ(ClickInterval(), c.interval);
     EXPECT_TRUE(Timer(qv::ctl::时钟1).armed());
   }
   // From one period straight to another.
   Select(组合框2, 1);
-  qv::StartClicking();
+  StartClicking();
   EXPECT_EQ(ClickInterval(), 50);
 }
 
 TEST_F(ClickSchedulingTest, NoSelectionLeavesTheClickTimerAsItIs) {
   Select(组合框2, -1);
   ASSERT_EQ(SelectionOf(组合框2), -1);
-  qv::StartClicking();
+  StartClicking();
   EXPECT_EQ(ClickInterval(), 0);
   EXPECT_FALSE(Timer(qv::ctl::时钟1).armed());
 
   Select(组合框2, 1);
-  qv::StartClicking();
+  StartClicking();
   ASSERT_EQ(ClickInterval(), 50);
   Select(组合框2, -1);
-  qv::StartClicking();
+  StartClicking();
   EXPECT_EQ(ClickInterval(), 50);
   EXPECT_TRUE(Timer(qv::ctl::时钟1).armed());
 }
 
 TEST_F(ClickSchedulingTest, StopWritesZero) {
-  qv::StopClicking();
+  StopClicking();
   EXPECT_EQ(ClickInterval(), 0);
   Select(组合框2, 2);
-  qv::StartClicking();
+  StartClicking();
   ASSERT_EQ(ClickInterval(), 500);
-  qv::StopClicking();
+  StopClicking();
   EXPECT_EQ(ClickInterval(), 0);
   EXPECT_FALSE(Timer(qv::ctl::时钟1).armed());
 }
@@ -98,10 +98,10 @@ TEST_F(ClickSchedulingTest, StartingAgainAtTheSameIntervalKeepsTheCountdown) {
   };
   Select(组合框2, 2);
   const double started = qvtest::NowMs();
-  qv::StartClicking();
+  StartClicking();
   qvtest::PumpFor(300, observe);
   ASSERT_TRUE(ticks.empty());
-  qv::StartClicking();
+  StartClicking();
   ASSERT_TRUE(qvtest::PumpUntil(1500, [&] { return !ticks.empty(); }, observe));
   // Due 500 ms after the first start; a restart would make it 800.
   EXPECT_LT(ticks.front() - started, 650.0);
@@ -125,7 +125,7 @@ TEST_F(ClickTickTest, EachKindQueriesXThenYMovesTheCursorAndSendsItsButtonEvents
     Select(组合框1, c.selection);
     // x comes from the first query and y from the second.
     seams_.AnswerQueries({{{11, 22}, TRUE}, {{33, 44}, TRUE}});
-    qv::ClickTick();
+    ClickTick();
     EXPECT_EQ(seams_.calls(), Queried(Click(11, 44, c.flags)));
   }
 }
@@ -134,7 +134,7 @@ TEST_F(ClickTickTest, NoSelectionQueriesNothingAndClicksNothing) {
   Select(组合框1, -1);
   ASSERT_EQ(SelectionOf(组合框1), -1);
   seams_.Clear();
-  qv::ClickTick();
+  ClickTick();
   EXPECT_TRUE(seams_.calls().empty());
 }
 
@@ -144,7 +144,7 @@ TEST_F(ClickTickTest, NegativeCoordinatesPassUnchanged) {
   for (const POINT& at : points) {
     SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
     seams_.AnswerQueries({{at, TRUE}});
-    qv::ClickTick();
+    ClickTick();
     EXPECT_EQ(seams_.calls(), Queried(Click(at.x, at.y, {kRightDown, kRightUp})));
   }
 }
@@ -173,7 +173,7 @@ TEST_F(ClickTickTest, AnUnknownCursorPositionIsNeverClicked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     seams_.AnswerQueries(c.answers);
-    qv::ClickTick();
+    ClickTick();
     EXPECT_FALSE(seams_.CallsOf(SeamCall::Query).empty());
     EXPECT_TRUE(seams_.CallsOf(SeamCall::Move).empty());
     EXPECT_TRUE(seams_.CallsOf(SeamCall::Button).empty());
@@ -182,24 +182,25 @@ TEST_F(ClickTickTest, AnUnknownCursorPositionIsNeverClicked) {
 
 TEST_F(ClickTickTest, InjectClickTreatsUnknownAndMissingKindsAsLeftSingle) {
   seams_.Clear();
-  qv::InjectClick(100, 200, 7);
+  qv::InjectClick(seams_, 100, 200, 7);
   EXPECT_EQ(seams_.calls(), Click(100, 200, {kLeftDown, kLeftUp}));
   seams_.Clear();
-  qv::InjectClick(100, 200, -1);
+  qv::InjectClick(seams_, 100, 200, -1);
   EXPECT_EQ(seams_.calls(), Click(100, 200, {kLeftDown, kLeftUp}));
   seams_.Clear();
-  qv::InjectClick(100, 200);
+  qv::InjectClick(seams_, 100, 200);
   EXPECT_EQ(seams_.calls(), Click(100, 200, {kLeftDown, kLeftUp}));
   seams_.Clear();
-  qv::InjectClick(-100, -200, 1);
+  qv::InjectClick(seams_, -100, -200, 1);
   EXPECT_EQ(seams_.calls(), Click(-100, -200, {kLeftDown, kLeftUp, kLeftDown, kLeftUp}));
   seams_.Clear();
-  qv::InjectClick(INT_MAX, 0, 2);
+  qv::InjectClick(seams_, INT_MAX, 0, 2);
   EXPECT_EQ(seams_.calls(), Click(INT_MAX, 0, {kRightDown, kRightUp}));
 }
 
 // The real mouse_event: the events reach the window under the cursor, in order and one for one.
 TEST(InjectClickOnScreen, RealButtonEventsReachTheWindowUnderTheCursor) {
+  qv::Platform system;
   qvtest::RecordingWindow target(WS_POPUP | WS_VISIBLE, 300, 200, 200, 150, WS_EX_TOPMOST);
   ASSERT_NE(target.hwnd(), nullptr);
   ::SetForegroundWindow(target.hwnd());
@@ -235,7 +236,7 @@ TEST(InjectClickOnScreen, RealButtonEventsReachTheWindowUnderTheCursor) {
     x += 25;
     ::SetCursorPos(x, 260);
     qvtest::PumpFor(100);
-    qv::InjectClick(x, 260, c.kind);
+    qv::InjectClick(system, x, 260, c.kind);
     qvtest::PumpUntil(1000, [&] { return buttonMessages().size() >= c.messages.size(); });
     qvtest::PumpFor(100);
     EXPECT_EQ(buttonMessages(), c.messages);

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/handlers.h"
+#include "app/program.h"
 #include "clicker/clicker.h"
 #include "hotkeys/hotkey_bindings.h"
 #include "test_support.h"
@@ -31,17 +32,17 @@ std::vector<Call>& Calls() {
 }
 
 template <int N>
-std::optional<std::int32_t> Silent(std::span<const std::int32_t> arguments) {
+std::optional<std::int32_t> Silent(qv::Program&, std::span<const std::int32_t> arguments) {
   Calls().push_back({N, {arguments.begin(), arguments.end()}});
   return std::nullopt;
 }
 
-std::optional<std::int32_t> Answers42(std::span<const std::int32_t> arguments) {
+std::optional<std::int32_t> Answers42(qv::Program&, std::span<const std::int32_t> arguments) {
   Calls().push_back({42, {arguments.begin(), arguments.end()}});
   return 42;
 }
 
-std::optional<std::int32_t> AnswersZero(std::span<const std::int32_t> arguments) {
+std::optional<std::int32_t> AnswersZero(qv::Program&, std::span<const std::int32_t> arguments) {
   Calls().push_back({0, {arguments.begin(), arguments.end()}});
   return 0;
 }
@@ -75,7 +76,9 @@ EventRecord Record(qv::WindowNumber window, qv::ControlNumber control, qv::Event
 class EventDispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override { Calls().clear(); }
-  qv::EventDispatcher dispatcher_{kTables};
+  qv::Platform system_;
+  qv::Program program_{system_};
+  qv::EventDispatcher dispatcher_{program_, kTables};
 };
 
 struct LookupCase {
@@ -104,7 +107,7 @@ TEST_F(EventDispatcherTest, FindsTheHandlerByWindowControlAndEventNumber) {
     SCOPED_TRACE(c.what);
     Calls().clear();
     EventRecord record = Record(c.window, c.control, c.event);
-    const bool ran = dispatcher_.Raise(record);
+    const bool ran = dispatcher_.RaiseEvent(record);
     if (c.handler < 0) {
       EXPECT_FALSE(ran);
       EXPECT_TRUE(Calls().empty());
@@ -122,24 +125,24 @@ TEST_F(EventDispatcherTest, FindsTheHandlerByWindowControlAndEventNumber) {
 
 TEST_F(EventDispatcherTest, ResultIsSetOnlyWhenTheHandlerGivesOne) {
   EventRecord silent = Record(kWindowA, 0x16010100, 0);
-  EXPECT_TRUE(dispatcher_.Raise(silent));
+  EXPECT_TRUE(dispatcher_.RaiseEvent(silent));
   EXPECT_FALSE(silent.hasResult);
   EXPECT_EQ(silent.result, 0);
 
   EventRecord answered = Record(kWindowA, 0x16010200, 0);
-  EXPECT_TRUE(dispatcher_.Raise(answered));
+  EXPECT_TRUE(dispatcher_.RaiseEvent(answered));
   EXPECT_TRUE(answered.hasResult);
   EXPECT_EQ(answered.result, 42);
 
   // A result of 0 is still a result.
   EventRecord zero = Record(kWindowA, 0x16010300, 0);
   zero.result = 9;
-  EXPECT_TRUE(dispatcher_.Raise(zero));
+  EXPECT_TRUE(dispatcher_.RaiseEvent(zero));
   EXPECT_TRUE(zero.hasResult);
   EXPECT_EQ(zero.result, 0);
 
   EventRecord unbound = Record(kWindowA, 0x16010999, 0);
-  EXPECT_FALSE(dispatcher_.Raise(unbound));
+  EXPECT_FALSE(dispatcher_.RaiseEvent(unbound));
   EXPECT_FALSE(unbound.hasResult);
 }
 
@@ -156,7 +159,7 @@ TEST_F(EventDispatcherTest, PassesExactlyArgumentCountArgumentsInOrder) {
     EventRecord record = Record(kWindowA, 0x16010100, 0, arguments);
     // Values past the count must not reach the handler.
     for (std::size_t i = arguments.size(); i < record.arguments.size(); ++i) record.arguments[i] = 99;
-    ASSERT_TRUE(dispatcher_.Raise(record));
+    ASSERT_TRUE(dispatcher_.RaiseEvent(record));
     ASSERT_EQ(Calls().size(), 1u);
     EXPECT_EQ(Calls()[0].arguments, arguments);
   }
@@ -168,7 +171,7 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
 
   EventRecord held = Record(kWindowA, 0x16010200, 0, {1});
-  EXPECT_FALSE(dispatcher_.Raise(held));
+  EXPECT_FALSE(dispatcher_.RaiseEvent(held));
   EXPECT_FALSE(held.hasResult);
   EXPECT_EQ(held.result, 0);
   EXPECT_TRUE(Calls().empty());
@@ -178,7 +181,7 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   dispatcher_.Release();
   EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
   EventRecord stillHeld = Record(kWindowA, 0x16010100, 0, {2});
-  EXPECT_FALSE(dispatcher_.Raise(stillHeld));
+  EXPECT_FALSE(dispatcher_.RaiseEvent(stillHeld));
   EXPECT_TRUE(Calls().empty());
 
   dispatcher_.Release();
@@ -186,7 +189,7 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   EXPECT_TRUE(Calls().empty()) << "releasing must not deliver what was dropped";
 
   EventRecord after = Record(kWindowA, 0x16010100, 0, {3});
-  EXPECT_TRUE(dispatcher_.Raise(after));
+  EXPECT_TRUE(dispatcher_.RaiseEvent(after));
   EXPECT_EQ(Calls(), (std::vector<Call>{{1, {3}}}));
 }
 
@@ -214,9 +217,11 @@ TEST(ProgramEventTable, HasExactlyTheEightBindingsOfMainWindow) {
   };
   EXPECT_EQ(rows, expected);
 
-  const qv::EventDispatcher dispatcher(tables);
-  EXPECT_EQ(dispatcher.Find(0x52010001, 0x06010000, 0), qv::RegisterStartStopHotkeys);
-  EXPECT_EQ(dispatcher.Find(0x52010001, 0x16010044, 0), qv::OnHotkeyNotify);
+  qv::Platform system;
+  qv::Program program(system);
+  const qv::EventDispatcher dispatcher(program, tables);
+  EXPECT_EQ(dispatcher.Find(0x52010001, 0x06010000, 0), qv::handlers::OnWindowReady);
+  EXPECT_EQ(dispatcher.Find(0x52010001, 0x16010044, 0), qv::handlers::OnHotkeyNotify);
   // MainWindow's may-close and will-be-destroyed, and the controls nobody binds.
   const std::pair<qv::ControlNumber, qv::EventNumber> unbound[] = {
       {0x06010000, 1}, {0x06010000, 2}, {0x16010010, 0}, {0x1601004B, 0}, {0x16010021, 0},
@@ -241,7 +246,7 @@ TEST_F(ProgramBindingsTest, ButtonClicksComboChoiceAndTicksReachTheirHandlers) {
   // Choosing another interval does nothing until the next start.
   Select(qv::ctl::组合框2, 3);
   EventRecord chosen = Record(qv::kMainWindowNumber, qv::ctl::组合框2, qv::evt::kItemChosen);
-  EXPECT_TRUE(qv::RaiseEvent(chosen));
+  EXPECT_TRUE(Program().events().RaiseEvent(chosen));
   EXPECT_EQ(ClickInterval(), 50);
 
   ::SendMessageA(::GetParent(Handle(qv::ctl::按钮2)), WM_COMMAND, MAKEWPARAM(qv::ctl::按钮2 & 0xFFFF, BN_CLICKED),
@@ -264,7 +269,7 @@ TEST_F(ProgramBindingsTest, ButtonClicksComboChoiceAndTicksReachTheirHandlers) {
 
   // 按钮5 only asks for the end; the window goes at the next turn of the loop.
   EventRecord exit = Record(qv::kMainWindowNumber, qv::ctl::按钮5, qv::evt::kClick);
-  EXPECT_TRUE(qv::RaiseEvent(exit));
+  EXPECT_TRUE(Program().events().RaiseEvent(exit));
   EXPECT_TRUE(Main().destroyPending());
   EXPECT_TRUE(::IsWindow(MainHandle()));
   MSG posted;

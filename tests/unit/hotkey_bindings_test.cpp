@@ -1,7 +1,7 @@
 // LabelNotify at the labels of the real MainWindow, and the F7/F8 bindings of 标签3.
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "app/handlers.h"
 #include "clicker/clicker.h"
 #include "hotkeys/hotkey_bindings.h"
 #include "test_support.h"
@@ -20,14 +20,14 @@ class HotkeyBindingsTest : public qvtest::MainWindowTest {
   }
 };
 
-// The ids are process-wide and set once, so the whole road is one test: before and after registering.
+// The whole road in one test: before and after registering, in a fresh program.
 TEST_F(HotkeyBindingsTest, TheHiddenLabelStartsWithTheF7IdAndStopsWithTheF8Id) {
-  ASSERT_EQ(qv::F7HotkeyId(), 0) << "another test registered F7 in this process";
-  ASSERT_EQ(qv::F8HotkeyId(), 0);
+  ASSERT_EQ(Program().hotkeys().f7, 0) << "a fresh program holds no hot key";
+  ASSERT_EQ(Program().hotkeys().f8, 0);
 
   // Nothing registered yet: id 0 matches both, so it starts and then stops.
   Select(组合框2, 2);
-  qv::StartClicking();
+  StartClicking();
   ASSERT_EQ(ClickInterval(), 500);
   EXPECT_EQ(Notify(标签3, 0, 12345), 0);
   EXPECT_EQ(ClickInterval(), 0);
@@ -35,11 +35,11 @@ TEST_F(HotkeyBindingsTest, TheHiddenLabelStartsWithTheF7IdAndStopsWithTheF8Id) {
   EXPECT_EQ(Notify(标签3, 33001), 0);
   EXPECT_EQ(ClickInterval(), 0);
 
-  qv::RegisterStartStopHotkeys({});
-  ASSERT_EQ(qv::F7HotkeyId(), 33001) << "F7 is held by another program on this desktop";
-  ASSERT_EQ(qv::F8HotkeyId(), 33002);
+  qv::handlers::OnWindowReady(Program(), {});
+  ASSERT_EQ(Program().hotkeys().f7, 33001) << "F7 is held by another program on this desktop";
+  ASSERT_EQ(Program().hotkeys().f8, 33002);
   const HWND main = MainHandle();
-  qv::HotkeyService& service = qv::HotkeyService::Process();
+  qv::HotkeyService& service = Program().hotkeyService();
   EXPECT_EQ(service.receiverWindow(), Handle(标签3));
   EXPECT_NE(service.savedWindowProc(), nullptr);
 
@@ -66,9 +66,9 @@ TEST_F(HotkeyBindingsTest, TheHiddenLabelStartsWithTheF7IdAndStopsWithTheF8Id) {
   EXPECT_EQ(ClickInterval(), 0);
 
   // While events are held back the label answers 0 and nothing starts.
-  qv::Events().Hold();
+  Program().events().Hold();
   EXPECT_EQ(Notify(标签3, 33001), 0);
-  qv::Events().Release();
+  Program().events().Release();
   EXPECT_EQ(ClickInterval(), 0);
 
   // Give the keys and the window procedure back so that later tests find the process as it was.

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 
@@ -16,7 +15,7 @@ using namespace qv::ctl;
 class MainWindowHandlesTest : public qvtest::MainWindowTest {};
 
 TEST_F(MainWindowHandlesTest, NativeHandleOfGivesTheRealWindows) {
-  EXPECT_EQ(qv::NativeHandleOf(qv::kMainWindowNumber, qv::kMainWindowControl), MainHandle());
+  EXPECT_EQ(Main().NativeHandleOf(qv::kMainWindowNumber, qv::kMainWindowControl), MainHandle());
   EXPECT_EQ(qvtest::ClassNameOf(MainHandle()), "QuorvinMainWindow");
 
   struct Case {
@@ -36,13 +35,13 @@ TEST_F(MainWindowHandlesTest, NativeHandleOfGivesTheRealWindows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.number);
-    const HWND window = qv::NativeHandleOf(qv::kMainWindowNumber, c.number);
+    const HWND window = Main().NativeHandleOf(qv::kMainWindowNumber, c.number);
     ASSERT_TRUE(::IsWindow(window));
     EXPECT_EQ(window, Handle(c.number));
     EXPECT_EQ(static_cast<qv::ControlNumber>(::GetWindowLongPtrA(window, GWLP_ID)), c.number);
     EXPECT_EQ(qvtest::ClassNameOf(window), c.className);
     EXPECT_TRUE(::IsChild(MainHandle(), window));
-    EXPECT_EQ(::GetParent(window), qv::NativeHandleOf(qv::kMainWindowNumber, c.parent));
+    EXPECT_EQ(::GetParent(window), Main().NativeHandleOf(qv::kMainWindowNumber, c.parent));
   }
 }
 
@@ -90,7 +89,8 @@ TEST_F(FocusTest, OrderIsTheTwoCombosThenTheThreeButtons) {
   // Inside the still hidden window nothing is visible, so nothing can take the focus.
   EXPECT_TRUE(Main().FocusOrder().empty());
   Show();
-  EXPECT_EQ(Main().FocusOrder(), ExpectedOrder());
+  const qv::FocusList order = Main().FocusOrder();
+  EXPECT_EQ(std::vector<HWND>(order.begin(), order.end()), ExpectedOrder());
   // Showing puts the focus on the first of them.
   EXPECT_EQ(FocusedControl(), Handle(组合框1));
 }

@@ -32,11 +32,13 @@ const TextCase kTexts[] = {
 };
 
 TEST(ReadoutText, IsXCommaYInPlainDecimal) {
+  qv::Platform system;
+  qv::Program program(system);
   for (const TextCase& c : kTexts) {
-    char* text = qv::ReadoutText(c.x, c.y);
+    char* text = qv::ReadoutText(system, program.events(), c.x, c.y);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, c.text);
-    qv::platform::Release(text);
+    system.Release(text);
   }
 }
 
@@ -52,7 +54,7 @@ TEST_F(ReadoutTickTest, WritesThePositionIntoTheLabel) {
   for (const TextCase& c : kTexts) {
     SCOPED_TRACE(c.text);
     seams_.AnswerQueries({{{c.x, c.y}, TRUE}});
-    qv::ReadoutTick();
+    ReadoutTick();
     EXPECT_EQ(Readout().caption(), c.text);
     EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), c.text);
     EXPECT_EQ(::GetWindowTextLengthA(ReadoutWindow()), static_cast<int>(std::strlen(c.text)));
@@ -64,7 +66,7 @@ TEST_F(ReadoutTickTest, QueriesXThenYAndAllocatesTheThreeTextsByTheirLengths) {
     SCOPED_TRACE(c.text);
     // Two queries that disagree: the text takes x from the first and y from the second.
     seams_.AnswerQueries({{{c.x, 999}, TRUE}, {{-999, c.y}, TRUE}});
-    qv::ReadoutTick();
+    ReadoutTick();
     const std::string x = std::to_string(c.x);
     const std::string y = std::to_string(c.y);
     EXPECT_EQ(seams_.calls(), (std::vector<SeamCall>{QueryCall(), AllocateCall(x.size() + 1), QueryCall(),

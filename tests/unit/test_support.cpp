@@ -1,13 +1,13 @@
 #include "test_support.h"
 
+#include "clicker/clicker.h"
+#include "readout/readout.h"
+
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
 #include <utility>
 
-#include "app/shell.h"
-#include "platform/platform.h"
-#include "ui/main_window.h"
 
 namespace qvtest {
 
@@ -32,52 +32,6 @@ void RegisterRecorderClass() {
     return ::RegisterClassExA(&windowClass) != 0;
   }();
   (void)registered;
-}
-
-// ---- recording seams ----
-
-struct SeamState {
-  std::vector<SeamCall> calls;
-  std::vector<RecordingSeams::Answer> answers{{{123, 456}, TRUE}};
-  std::size_t queries = 0;
-  bool installed = false;
-  qv::platform::Seams originals{};
-};
-
-SeamState& State() {
-  static SeamState state;
-  return state;
-}
-
-BOOL WINAPI RecordCursorQuery(LPPOINT point) {
-  SeamState& state = State();
-  state.calls.push_back(QueryCall());
-  const std::size_t index = state.queries < state.answers.size() ? state.queries : state.answers.size() - 1;
-  ++state.queries;
-  const RecordingSeams::Answer& answer = state.answers[index];
-  if (answer.ok) *point = answer.point;
-  return answer.ok;
-}
-
-BOOL WINAPI RecordCursorMove(int x, int y) {
-  State().calls.push_back(MoveCall(x, y));
-  return TRUE;
-}
-
-void WINAPI RecordButton(DWORD flag, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extra) {
-  SeamCall call{SeamCall::Button};
-  call.flag = flag;
-  call.x = static_cast<std::int32_t>(dx);
-  call.y = static_cast<std::int32_t>(dy);
-  call.data = data;
-  call.extra = extra;
-  State().calls.push_back(call);
-}
-
-void* RecordAllocate(std::size_t bytes) {
-  State().calls.push_back(AllocateCall(bytes));
-  // The program gives its blocks back with std::free.
-  return std::malloc(bytes);
 }
 
 }  // namespace
@@ -190,54 +144,62 @@ SeamCall AllocateCall(std::size_t bytes) {
   return call;
 }
 
-RecordingSeams::RecordingSeams() {
-  SeamState& state = State();
-  qv::platform::Seams& seams = qv::platform::TestSeams();
-  state.originals = seams;
-  state.installed = true;
-  seams.getCursorPos = RecordCursorQuery;
-  seams.setCursorPos = RecordCursorMove;
-  seams.mouseEvent = RecordButton;
-  seams.allocate = RecordAllocate;
-  AnswerQueries({{{123, 456}, TRUE}});
-}
-
-RecordingSeams::~RecordingSeams() {
-  SeamState& state = State();
-  qv::platform::TestSeams() = state.originals;
-  state.installed = false;
-  state.calls.clear();
-}
+RecordingSeams::RecordingSeams() { AnswerQueries({{{123, 456}, TRUE}}); }
 
 void RecordingSeams::AnswerQueries(std::vector<Answer> answers) {
-  SeamState& state = State();
-  state.answers = std::move(answers);
-  if (state.answers.empty()) state.answers.push_back({{0, 0}, TRUE});
+  answers_ = std::move(answers);
+  if (answers_.empty()) answers_.push_back({{0, 0}, TRUE});
   Clear();
 }
 
 void RecordingSeams::Clear() {
-  State().calls.clear();
-  State().queries = 0;
+  calls_.clear();
+  queries_ = 0;
 }
-
-const std::vector<SeamCall>& RecordingSeams::calls() const { return State().calls; }
 
 std::vector<SeamCall> RecordingSeams::CallsOf(SeamCall::Kind kind) const {
   std::vector<SeamCall> found;
-  for (const SeamCall& call : State().calls) {
+  for (const SeamCall& call : calls_) {
     if (call.kind == kind) found.push_back(call);
   }
   return found;
 }
 
+void RecordingSeams::FailCreation(int nth) { creationsUntilFailure_ = nth; }
+
+HWND RecordingSeams::MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+                                int width, int height, HWND parent, UINT_PTR id, void* param) {
+  if (creationsUntilFailure_ > 0 && --creationsUntilFailure_ == 0) {
+    ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  return Platform::MakeWindow(exStyle, className, text, style, x, y, width, height, parent, id, param);
+}
+
+void* RecordingSeams::Allocate(std::size_t bytes) {
+  calls_.push_back(AllocateCall(bytes));
+  if (failAllocations_) return nullptr;
+  return Platform::Allocate(bytes);
+}
+
+bool RecordingSeams::QueryCursor(POINT& point) {
+  calls_.push_back(QueryCall());
+  const std::size_t index = queries_ < answers_.size() ? queries_ : answers_.size() - 1;
+  ++queries_;
+  const Answer& answer = answers_[index];
+  if (answer.ok) point = answer.point;
+  return answer.ok != FALSE;
+}
+
+void RecordingSeams::MoveCursor(int x, int y) { calls_.push_back(MoveCall(x, y)); }
+
+void RecordingSeams::SendButtonEvent(DWORD flag, int dx, int dy) {
+  calls_.push_back(ButtonCall(flag, dx, dy));
+}
+
 // ---- MainWindow fixture ----
 
-void DestroyMainWindowAndDrain() {
-  qv::MainWindow* window = qv::CurrentMainWindow();
-  if (window != nullptr && window->hwnd() != nullptr && ::IsWindow(window->hwnd())) {
-    ::DestroyWindow(window->hwnd());
-  }
+void Drain() {
   MSG message;
   while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) continue;
@@ -246,19 +208,26 @@ void DestroyMainWindowAndDrain() {
   }
 }
 
+void DestroyMainWindowAndDrain(qv::Program& program) {
+  program.window().Destroy();
+  Drain();
+}
+
 void MainWindowTest::SetUp() {
   ReceivedLog().clear();
-  ASSERT_TRUE(qv::BuildMainWindow());
-  ASSERT_NE(qv::CurrentMainWindow(), nullptr);
+  program_ = std::make_unique<qv::Program>(seams_);
+  ASSERT_TRUE(program_->BuildMainWindow());
   ASSERT_TRUE(::IsWindow(MainHandle()));
 }
 
 void MainWindowTest::TearDown() {
-  DestroyMainWindowAndDrain();
+  if (program_) DestroyMainWindowAndDrain(*program_);
+  program_.reset();
+  Drain();
   ReceivedLog().clear();
 }
 
-qv::MainWindow& MainWindowTest::Main() const { return *qv::CurrentMainWindow(); }
+qv::MainWindow& MainWindowTest::Main() const { return program_->window(); }
 
 HWND MainWindowTest::MainHandle() const { return Main().hwnd(); }
 
@@ -268,15 +237,15 @@ HWND MainWindowTest::Handle(qv::ControlNumber control) const {
 }
 
 qv::TimerElement& MainWindowTest::Timer(qv::ControlNumber control) const {
-  qv::TimerElement* timer = Main().Find<qv::TimerElement>(control);
-  if (timer == nullptr) std::abort();
-  return *timer;
+  qv::Control* found = Main().FindControl(control);
+  if (found == nullptr || found->description().kind != qv::ControlKind::Timer) std::abort();
+  return *static_cast<qv::TimerElement*>(found);
 }
 
 qv::Label& MainWindowTest::LabelOf(qv::ControlNumber control) const {
-  qv::Label* label = Main().Find<qv::Label>(control);
-  if (label == nullptr) std::abort();
-  return *label;
+  qv::Control* found = Main().FindControl(control);
+  if (found == nullptr || found->description().kind != qv::ControlKind::Label) std::abort();
+  return *static_cast<qv::Label*>(found);
 }
 
 void MainWindowTest::Select(qv::ControlNumber combo, int index) const {
@@ -288,6 +257,14 @@ int MainWindowTest::SelectionOf(qv::ControlNumber combo) const {
 }
 
 std::int32_t MainWindowTest::ClickInterval() const { return Timer(qv::ctl::时钟1).ReadIntervalMs(); }
+
+void MainWindowTest::StartClicking() const { qv::StartClicking(Main().intervalSelector(), Main().clickTimer()); }
+
+void MainWindowTest::StopClicking() const { qv::StopClicking(Main().clickTimer()); }
+
+void MainWindowTest::ClickTick() { qv::ClickTick(Main().kindSelector(), seams_); }
+
+void MainWindowTest::ReadoutTick() { qv::ReadoutTick(Main().readoutLabel(), seams_, program_->events()); }
 
 std::string WindowText(HWND window) {
   char text[256] = {};

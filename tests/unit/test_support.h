@@ -9,16 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/program.h"
 #include "events/ids.h"
-
-namespace qv {
-class MainWindow;
-class TimerElement;
-class Label;
-}  // namespace qv
+#include "platform/platform.h"
 
 namespace qvtest {
 
@@ -83,33 +80,50 @@ SeamCall MoveCall(std::int32_t x, std::int32_t y);
 SeamCall ButtonCall(DWORD flag, std::int32_t dx, std::int32_t dy);
 SeamCall AllocateCall(std::size_t bytes);
 
-// Replaces the cursor query, cursor move, button injection and allocation seams by recording ones
-// while it lives, and puts the originals back afterwards. The cursor query answers from a script:
-// the n-th query gets the n-th answer, the last answer repeats.
-class RecordingSeams {
+// System services that record the cursor query, cursor move, button injection and allocation instead of
+// touching the real mouse. The cursor query answers from a script: the n-th query gets the n-th answer,
+// the last answer repeats. Window creation can be made to fail at the n-th call.
+class RecordingSeams : public qv::Platform {
  public:
   struct Answer {
     POINT point;
     BOOL ok;
   };
   RecordingSeams();
-  ~RecordingSeams();
-  RecordingSeams(const RecordingSeams&) = delete;
-  RecordingSeams& operator=(const RecordingSeams&) = delete;
 
   void AnswerQueries(std::vector<Answer> answers);
   void Clear();
-  const std::vector<SeamCall>& calls() const;
+  const std::vector<SeamCall>& calls() const { return calls_; }
   std::vector<SeamCall> CallsOf(SeamCall::Kind kind) const;
+  // The n-th window creation from now on fails (1 = the next one); 0 for none.
+  void FailCreation(int nth);
+  // Every allocation fails from now on.
+  void FailAllocations() { failAllocations_ = true; }
+
+  HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y, int width,
+                  int height, HWND parent, UINT_PTR id, void* param) override;
+  void* Allocate(std::size_t bytes) override;
+  bool QueryCursor(POINT& point) override;
+  void MoveCursor(int x, int y) override;
+  void SendButtonEvent(DWORD flag, int dx, int dy) override;
+
+ private:
+  std::vector<SeamCall> calls_;
+  std::vector<Answer> answers_;
+  std::size_t queries_ = 0;
+  int creationsUntilFailure_ = 0;
+  bool failAllocations_ = false;
 };
 
-// The real MainWindow, built in this process without its message loop, with recording seams in place
-// so that nothing this test does clicks the real mouse. Destroyed at the end of each test.
+// A fresh program with the real MainWindow, built in this process without its message loop, with
+// recording seams in place so that nothing this test does clicks the real mouse. Destroyed at the end
+// of each test.
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
 
+  qv::Program& Program() const { return *program_; }
   qv::MainWindow& Main() const;
   HWND MainHandle() const;
   HWND Handle(qv::ControlNumber control) const;
@@ -118,12 +132,20 @@ class MainWindowTest : public ::testing::Test {
   void Select(qv::ControlNumber combo, int index) const;
   int SelectionOf(qv::ControlNumber combo) const;
   std::int32_t ClickInterval() const;
+  // The features, called as their handlers call them, on this test's program.
+  void StartClicking() const;
+  void StopClicking() const;
+  void ClickTick();
+  void ReadoutTick();
 
   RecordingSeams seams_;
+  std::unique_ptr<qv::Program> program_;
 };
 
-// Destroys the current MainWindow, if any, and removes what its end leaves in the queue (the quit message).
-void DestroyMainWindowAndDrain();
+// Destroys the window of a program, if any, and removes what its end leaves in the queue (the quit message).
+void DestroyMainWindowAndDrain(qv::Program& program);
+// Removes whatever waits in this thread's queue, the quit message included.
+void Drain();
 
 std::string WindowText(HWND window);
 std::string ClassNameOf(HWND window);

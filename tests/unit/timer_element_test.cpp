@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "test_support.h"
-#include "ui/timer_element.h"
+#include "app/program.h"
+#include "ui/controls.h"
 
 namespace {
 
@@ -31,11 +32,18 @@ qv::ControlDescription TimerDescription(qv::ControlNumber number, std::int32_t i
   return description;
 }
 
-// An element with the description it refers to; its window goes before the element does.
+// An element of a fresh program, with the description it refers to; its window goes before the
+// element does.
 struct Element {
-  Element(qv::ControlNumber number, std::int32_t intervalMs) : description(TimerDescription(number, intervalMs)), timer(description) {}
+  Element(qv::Program& program, qv::ControlNumber number, std::int32_t intervalMs)
+      : description(TimerDescription(number, intervalMs)) {
+    timer.Describe(description, program.window());
+  }
   ~Element() {
-    if (timer.hwnd() != nullptr) ::DestroyWindow(timer.hwnd());
+    if (timer.hwnd() != nullptr) {
+      qv::WindowObject::ExpectDestruction(timer.hwnd());
+      ::DestroyWindow(timer.hwnd());
+    }
   }
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
@@ -50,6 +58,9 @@ class TimerElementTest : public ::testing::Test {
     ASSERT_NE(host_.hwnd(), nullptr);
   }
   void TearDown() override { host_.Destroy(); }
+
+  qv::Platform system_;
+  qv::Program program_{system_};
 
   void Create(Element& element) { ASSERT_TRUE(element.timer.Create(host_.hwnd())); }
 
@@ -73,7 +84,7 @@ struct WriteStep {
 };
 
 TEST_F(TimerElementTest, WriteStoresTheValueAndArmsExactlyWhilePositive) {
-  Element owner(kUnboundTimer, 0);
+  Element owner(program_, kUnboundTimer, 0);
   qv::TimerElement& element = owner.timer;
   Create(owner);
   EXPECT_EQ(element.ReadIntervalMs(), 0);
@@ -93,8 +104,8 @@ TEST_F(TimerElementTest, WriteStoresTheValueAndArmsExactlyWhilePositive) {
 }
 
 TEST_F(TimerElementTest, CreationArmsAnElementWithAPositiveInitialInterval) {
-  Element tickingOwner(kUnboundTimer, 60);
-  Element stoppedOwner(kOtherUnboundTimer, 0);
+  Element tickingOwner(program_, kUnboundTimer, 60);
+  Element stoppedOwner(program_, kOtherUnboundTimer, 0);
   qv::TimerElement& ticking = tickingOwner.timer;
   qv::TimerElement& stopped = stoppedOwner.timer;
   // Nothing is armed before the window exists.
@@ -128,7 +139,7 @@ TEST_F(TimerElementTest, CreationArmsAnElementWithAPositiveInitialInterval) {
 }
 
 TEST_F(TimerElementTest, WritingTheSameValueLeavesTheRunningCountdownAlone) {
-  Element owner(kUnboundTimer, 0);
+  Element owner(program_, kUnboundTimer, 0);
   qv::TimerElement& element = owner.timer;
   Create(owner);
   TickClock clock{element.hwnd(), {}};
@@ -145,7 +156,7 @@ TEST_F(TimerElementTest, WritingTheSameValueLeavesTheRunningCountdownAlone) {
 }
 
 TEST_F(TimerElementTest, WritingAnotherPositiveValueRestartsTheCountdown) {
-  Element owner(kUnboundTimer, 0);
+  Element owner(program_, kUnboundTimer, 0);
   qv::TimerElement& element = owner.timer;
   Create(owner);
   TickClock clock{element.hwnd(), {}};
@@ -163,7 +174,7 @@ TEST_F(TimerElementTest, WritingAnotherPositiveValueRestartsTheCountdown) {
 TEST_F(TimerElementTest, ZeroAndNegativeValuesStopTheTicks) {
   for (const std::int32_t stop : {0, -5}) {
     SCOPED_TRACE(testing::Message() << "write " << stop);
-    Element owner(kUnboundTimer, 0);
+    Element owner(program_, kUnboundTimer, 0);
     qv::TimerElement& element = owner.timer;
     Create(owner);
     TickClock clock{element.hwnd(), {}};
@@ -179,7 +190,7 @@ TEST_F(TimerElementTest, ZeroAndNegativeValuesStopTheTicks) {
 }
 
 TEST_F(TimerElementTest, AStoppedElementStaysSilentWhateverNonPositiveValueIsWritten) {
-  Element owner(kUnboundTimer, 0);
+  Element owner(program_, kUnboundTimer, 0);
   qv::TimerElement& element = owner.timer;
   Create(owner);
   TickClock clock{element.hwnd(), {}};
@@ -213,7 +224,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 TEST_F(TimerElementTest, DestroyingTheWindowKillsTheTimer) {
-  Element owner(kUnboundTimer, 20);
+  Element owner(program_, kUnboundTimer, 20);
   qv::TimerElement& element = owner.timer;
   Create(owner);
   ASSERT_TRUE(element.armed());
@@ -225,6 +236,8 @@ TEST_F(TimerElementTest, DestroyingTheWindowKillsTheTimer) {
   g_probe.original = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrA(element.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProbeProc)));
   ASSERT_NE(g_probe.original, nullptr);
+  // The program announces every destruction it makes; one it does not make is not the window's own.
+  qv::WindowObject::ExpectDestruction(element.hwnd());
   host_.Destroy();
   EXPECT_TRUE(g_probe.sawDestroy);
   EXPECT_FALSE(g_probe.timerStillSet);

@@ -1,9 +1,10 @@
-// The application shell: start-up, event delivery, the message loop, shutdown and the fatal error box.
+// Control events and their delivery to the bound handlers, and the fatal error box.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,6 +12,9 @@
 #include "events/ids.h"
 
 namespace qv {
+
+// The program that owns everything; handlers receive it.
+class Program;
 
 struct EventRecord {
   WindowNumber windowNumber = 0;
@@ -23,7 +27,7 @@ struct EventRecord {
 };
 
 // A handler gives back a result only when it has one; none of the program's handlers does.
-using EventHandler = std::optional<std::int32_t> (*)(std::span<const std::int32_t> arguments);
+using EventHandler = std::optional<std::int32_t> (*)(Program& program, std::span<const std::int32_t> arguments);
 
 struct EventBinding {
   ControlNumber controlNumber;
@@ -39,41 +43,31 @@ struct WindowEventTable {
 // Finds handlers and holds them back while the shell cannot let them run.
 class EventDispatcher {
  public:
-  explicit EventDispatcher(std::span<const WindowEventTable> tables) : tables_(tables) {}
+  EventDispatcher(Program& program, std::span<const WindowEventTable> tables) : program_(program), tables_(tables) {}
+  EventDispatcher(const EventDispatcher&) = delete;
+  EventDispatcher& operator=(const EventDispatcher&) = delete;
 
-  bool Raise(EventRecord& record) const;
+  // True when a bound handler ran; the record then holds its answer.
+  bool RaiseEvent(EventRecord& record);
   EventHandler Find(WindowNumber window, ControlNumber control, EventNumber event) const;
 
   void Hold() { ++eventHoldCount_; }
   void Release() { --eventHoldCount_; }
   std::int32_t eventHoldCount() const { return eventHoldCount_; }
 
+  // Shows the error box, then ends the process with -1. Events stay held from here on.
+  [[noreturn]] void FatalError(const char* message);
+  // While the box is up the window must outlive it.
+  bool showingFatalError() const { return showingFatalError_; }
+
  private:
+  Program& program_;
   std::span<const WindowEventTable> tables_;
   std::int32_t eventHoldCount_ = 0;
+  bool showingFatalError_ = false;
 };
 
-// The program's fixed event table.
-std::span<const WindowEventTable> ProgramEventTable();
-EventDispatcher& Events();
-
-bool RaiseEvent(EventRecord& record);
-
-// The whole life of the process; returns its exit code.
-int RunApplication();
-void LoadMainWindow();
-int RunMessageLoop();
-void DestroyMainWindow();
-[[noreturn]] void FatalError(const char* message);
 // The text of the fatal error box for a message.
 void FormatFatalErrorText(const char* message, char* buffer, std::size_t size);
-
-HWND NativeHandleOf(WindowNumber window, ControlNumber control);
-
-class MainWindow;
-// The window while the program has one; null before it is built and after the end.
-MainWindow* CurrentMainWindow();
-// Builds MainWindow without the rest of start-up; false when any part of it cannot be created.
-bool BuildMainWindow();
 
 }  // namespace qv

@@ -1,0 +1,106 @@
+#include "app/program.h"
+
+namespace qv {
+
+namespace {
+
+constexpr char kLoadFailed[] = "载入启动窗口失败";
+constexpr int kMessageLoopFailed = -1;
+
+}  // namespace
+
+Program::Program(Platform& platform) : Program(platform, ProgramEventTable()) {}
+
+Program::Program(Platform& platform, std::span<const WindowEventTable> eventTable)
+    : platform_(platform), events_(*this, eventTable), window_(events_, platform) {}
+
+void Program::Dispatch(MSG& message) {
+  // Offered to the addressed window and up its parents; only MainWindow consumes anything.
+  for (HWND target = message.hwnd; target != nullptr; target = ::GetParent(target)) {
+    if (target == window_.hwnd()) {
+      if (window_.PreTranslate(message)) return;
+      break;
+    }
+  }
+  ::TranslateMessage(&message);
+  ::DispatchMessageA(&message);
+}
+
+void Program::DispatchWaitingMessages() {
+  MSG message;
+  while (::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
+    if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) break;
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      break;
+    }
+    Dispatch(message);
+  }
+}
+
+bool Program::BuildMainWindow() { return window_.Build(); }
+
+void Program::LoadMainWindow() {
+  DispatchWaitingMessages();
+  events_.Hold();
+  if (!BuildMainWindow()) events_.FatalError(kLoadFailed);
+  DispatchWaitingMessages();
+  events_.Release();
+
+  EventRecord ready;
+  ready.windowNumber = kMainWindowNumber;
+  ready.controlNumber = kMainWindowControl;
+  ready.eventNumber = evt::kWindowReady;
+  events_.RaiseEvent(ready);
+
+  // Showing activates the window, and its activation puts the focus on the first control.
+  ::ShowWindow(window_.hwnd(), SW_SHOW);
+}
+
+int Program::RunMessageLoop() {
+  MSG message;
+  for (;;) {
+    const BOOL fetched = ::GetMessageA(&message, nullptr, 0, 0);
+    if (fetched == 0) return static_cast<int>(message.wParam);
+    if (fetched == -1) return kMessageLoopFailed;
+    Dispatch(message);
+  }
+}
+
+int Program::Run() {
+  MakeExecutableFolderCurrent();
+  LoadMainWindow();
+  const int exitCode = RunMessageLoop();
+  // From here on no handler runs; the window, if still there, goes with the program.
+  events_.Hold();
+  window_.Destroy();
+  return exitCode;
+}
+
+void MakeExecutableFolderCurrent() {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  // A full buffer means the path was cut off: any folder made from it would be the wrong one.
+  if (length == 0 || length >= MAX_PATH) return;
+  char* lastBackslash = nullptr;
+  for (char* p = path; *p != '\0'; p = ::CharNextA(p)) {
+    if (*p == '\\') lastBackslash = p;
+  }
+  if (lastBackslash == nullptr) return;
+  // A drive root keeps its backslash: "C:" alone would mean that drive's own current folder.
+  if (lastBackslash == path + 2 && path[1] == ':') ++lastBackslash;
+  *lastBackslash = '\0';
+  ::SetCurrentDirectoryA(path);
+}
+
+int RunApplication(Platform& platform) {
+  Program program(platform);
+  return program.Run();
+}
+
+int RunApplication() {
+  Platform system;
+  return RunApplication(system);
+}
+
+}  // namespace qv

@@ -1,0 +1,106 @@
+#include "ui/window_object.h"
+
+#include "platform/platform.h"
+
+namespace qv {
+
+WindowObject::~WindowObject() { GiveBack(); }
+
+LRESULT CALLBACK WindowObject::Entry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* object = reinterpret_cast<WindowObject*>(platform::UserSlot(window));
+  if (object == nullptr && message == WM_NCCREATE) {
+    // Only a window still being created has an empty slot; its creator passed the object along.
+    auto* created = static_cast<WindowObject*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    if (created != nullptr && created->creating_ && created->hwnd_ == nullptr) {
+      created->hwnd_ = window;
+      platform::ReplaceUserSlot(window, reinterpret_cast<LONG_PTR>(created));
+      object = created;
+    }
+  }
+  if (object == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  return object->Answer(window, message, wParam, lParam);
+}
+
+void WindowObject::ExpectDestruction(HWND window) {
+  for (auto* object = reinterpret_cast<WindowObject*>(platform::UserSlot(window)); object != nullptr;
+       object = object->Below()) {
+    object->destroying_ = true;
+  }
+}
+
+HWND WindowObject::CreateBound(Platform& platform, DWORD exStyle, const char* className, const char* text,
+                               DWORD style, int x, int y, int width, int height, HWND parent, UINT_PTR id) {
+  creating_ = true;
+  const HWND window = platform.MakeWindow(exStyle, className, text, style, x, y, width, height, parent, id, this);
+  creating_ = false;
+  if (window == nullptr) hwnd_ = nullptr;
+  return window;
+}
+
+bool WindowObject::TakeOver(HWND window) {
+  const LONG_PTR previousSlot = platform::UserSlot(window);
+  const WNDPROC previous = platform::ReplaceWindowProc(window, Entry);
+  if (previous == nullptr) return false;
+  hwnd_ = window;
+  replacedProc_ = previous;
+  replacedSlot_ = previousSlot;
+  platform::ReplaceUserSlot(window, reinterpret_cast<LONG_PTR>(this));
+  return true;
+}
+
+void WindowObject::GiveBack() {
+  if (hwnd_ == nullptr) return;
+  // A window of an own class that outlives its object falls back to DefWindowProcA.
+  if (platform::UserSlot(hwnd_) == reinterpret_cast<LONG_PTR>(this)) {
+    if (replacedProc_ != nullptr) platform::ReplaceWindowProc(hwnd_, replacedProc_);
+    platform::ReplaceUserSlot(hwnd_, replacedSlot_);
+  }
+  replacedProc_ = nullptr;
+  replacedSlot_ = 0;
+  hwnd_ = nullptr;
+}
+
+WindowObject* WindowObject::Below() const {
+  return replacedProc_ == Entry ? reinterpret_cast<WindowObject*>(replacedSlot_) : nullptr;
+}
+
+LRESULT WindowObject::Next(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (WindowObject* below = Below()) return below->Answer(hwnd_, message, wParam, lParam);
+  if (replacedProc_ != nullptr) return ::CallWindowProcA(replacedProc_, hwnd_, message, wParam, lParam);
+  return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT WindowObject::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (window != hwnd_) return ::DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case WM_NCCREATE:
+      if (!creating_) return TRUE;
+      break;
+    case WM_CREATE:
+      if (!creating_) return 0;
+      break;
+    case WM_DESTROY:
+      if (!destroying_ && !creating_) return 0;
+      break;
+    case WM_NCDESTROY: {
+      // A creation that fails is undone with real destruction messages.
+      if (!destroying_ && !creating_) return 0;
+      const LRESULT result = OnMessage(message, wParam, lParam);
+      Unbind();
+      return result;
+    }
+    default:
+      break;
+  }
+  return OnMessage(message, wParam, lParam);
+}
+
+void WindowObject::Unbind() {
+  // The window is going: nothing to give back, only to forget.
+  hwnd_ = nullptr;
+  replacedProc_ = nullptr;
+  replacedSlot_ = 0;
+  destroying_ = false;
+}
+
+}  // namespace qv

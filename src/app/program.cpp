@@ -77,20 +77,25 @@ int Program::Run() {
   return exitCode;
 }
 
-void MakeExecutableFolderCurrent() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+bool CutToFolder(char (&path)[MAX_PATH], DWORD length) {
   // A full buffer means the path was cut off: any folder made from it would be the wrong one.
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return false;
+  path[length] = '\0';
   char* lastBackslash = nullptr;
   for (char* p = path; *p != '\0'; p = ::CharNextA(p)) {
     if (*p == '\\') lastBackslash = p;
   }
-  if (lastBackslash == nullptr) return;
+  if (lastBackslash == nullptr) return false;
   // A drive root keeps its backslash: "C:" alone would mean that drive's own current folder.
   if (lastBackslash == path + 2 && path[1] == ':') ++lastBackslash;
   *lastBackslash = '\0';
-  ::SetCurrentDirectoryA(path);
+  return true;
+}
+
+void MakeExecutableFolderCurrent() {
+  char path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (CutToFolder(path, length)) ::SetCurrentDirectoryA(path);
 }
 
 int RunApplication(Platform& platform) {

@@ -58,5 +58,8 @@ int RunApplication();
 
 // Makes the executable's folder the current directory; a path the buffer cut off changes nothing.
 void MakeExecutableFolderCurrent();
+// Cuts the executable's path (length bytes as GetModuleFileNameA gave them) down to its folder; false
+// when there is no folder to take: nothing given, a path cut off at the buffer's end, no backslash.
+bool CutToFolder(char (&path)[MAX_PATH], DWORD length);
 
 }  // namespace qv

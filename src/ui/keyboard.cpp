@@ -129,6 +129,13 @@ void MainWindow::OnActivate(WPARAM wParam) {
   if (LOWORD(wParam) == WA_INACTIVE) Remember(FocusedControl());
 }
 
+void MainWindow::OnMinimized() {
+  // No control shows now; keys such as Space must not reach one while the window is only an icon.
+  Remember(FocusedControl());
+  const HWND focus = ::GetFocus();
+  if (focus != nullptr && (focus == hwnd() || ::IsChild(hwnd(), focus))) ::SetFocus(nullptr);
+}
+
 void MainWindow::OnSetFocus(HWND previous) {
   if (::IsIconic(hwnd())) {
     // Minimised, keys must reach no control and not the window's own Enter either.

@@ -243,6 +243,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       OnSetFocus(reinterpret_cast<HWND>(wParam));
       return 0;
+    case WM_SIZE:
+      if (wParam == SIZE_MINIMIZED) OnMinimized();
+      return Next(message, wParam, lParam);
     case WM_DESTROY:
       RaiseWindowEvent(evt::kWillBeDestroyed);
       return 0;

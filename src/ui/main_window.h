@@ -95,6 +95,7 @@ class MainWindow final : public WindowObject {
   void Remember(Control* control);
   void OnActivate(WPARAM wParam);
   void OnSetFocus(HWND previous);
+  void OnMinimized();
   bool HandleKeyDown(WPARAM key);
   void MoveFocus(bool backwards);
   void PressDefaultButton();

@@ -141,3 +141,64 @@ TEST_F(FocusTest, EscClosesTheWindowAndOtherKeysGoOn) {
 }
 
 }  // namespace
+
+// The focus given back when the window is activated again: after another window had it, and after a
+// minimise and restore through the window's own system commands.
+class FocusReturnTest : public FocusTest {
+ protected:
+  void Deactivate() {
+    ::ShowWindow(other_.hwnd(), SW_SHOW);
+    ::SetForegroundWindow(other_.hwnd());
+    ::SetActiveWindow(other_.hwnd());
+    ASSERT_TRUE(qvtest::PumpUntil(1000, [&] { return ::GetActiveWindow() == other_.hwnd(); }));
+  }
+  void Activate() {
+    ::SetForegroundWindow(MainHandle());
+    ::SetActiveWindow(MainHandle());
+    ASSERT_TRUE(qvtest::PumpUntil(1000, [&] { return ::GetActiveWindow() == MainHandle(); }));
+    qvtest::PumpFor(30);
+  }
+  void SystemCommand(WPARAM command) {
+    ::SendMessageA(MainHandle(), WM_SYSCOMMAND, command, 0);
+    qvtest::PumpFor(50);
+  }
+
+  qvtest::RecordingWindow other_{WS_OVERLAPPEDWINDOW, 20, 20, 120, 80};
+};
+
+TEST_F(FocusReturnTest, AnotherWindowAndBackGivesTheFocusBackEveryTime) {
+  Show();
+  for (const qv::ControlNumber control : {按钮2, 组合框2, 按钮5, 按钮2}) {
+    SCOPED_TRACE(testing::Message() << std::hex << control);
+    ::SetFocus(Handle(control));
+    Deactivate();
+    Activate();
+    EXPECT_EQ(FocusedControl(), Handle(control));
+    // And once more: the remembered control is not forgotten at its first use.
+    Deactivate();
+    Activate();
+    EXPECT_EQ(FocusedControl(), Handle(control));
+  }
+}
+
+TEST_F(FocusReturnTest, MinimiseAndRestoreGiveTheFocusBackAndEnterStaysHarmlessMeanwhile) {
+  Show();
+  ::SetFocus(Handle(按钮2));
+  SystemCommand(SC_MINIMIZE);
+  ASSERT_TRUE(::IsIconic(MainHandle()));
+  // However the minimised window is activated, the focus is on none of its controls, and neither Enter
+  // nor Tab does anything.
+  Activate();
+  EXPECT_NE(::GetFocus(), MainHandle());
+  for (const HWND control : ExpectedOrder()) EXPECT_NE(FocusedControl(), control);
+  EXPECT_FALSE(Press(VK_RETURN, MainHandle()));
+  EXPECT_FALSE(Press(VK_TAB, MainHandle()));
+  EXPECT_FALSE(Main().destroyPending());
+
+  SystemCommand(SC_RESTORE);
+  ASSERT_FALSE(::IsIconic(MainHandle()));
+  Activate();
+  EXPECT_EQ(FocusedControl(), Handle(按钮2));
+  EXPECT_TRUE(Press(VK_TAB));
+  EXPECT_EQ(FocusedControl(), Handle(按钮5));
+}

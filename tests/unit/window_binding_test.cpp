@@ -1,0 +1,211 @@
+// Creation and destruction messages that are not a window's own, one row per kind of window the
+// program binds an object to: each is sent from another thread, as another program would, and must
+// change nothing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/handlers.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace qv::ctl;
+
+// Sent from a thread of its own, like a message from another program; the test thread pumps meanwhile.
+LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  bool done = false;
+  std::thread sender([&] {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 2000, &answer);
+    result = static_cast<LRESULT>(answer);
+    done = true;
+  });
+  qvtest::PumpUntil(3000, [&] { return done; });
+  sender.join();
+  return result;
+}
+
+struct ForgedMessage {
+  const char* what;
+  UINT message;
+};
+
+const ForgedMessage kForged[] = {
+    {"WM_NCCREATE", WM_NCCREATE},
+    {"WM_CREATE", WM_CREATE},
+    {"WM_DESTROY", WM_DESTROY},
+    {"WM_NCDESTROY", WM_NCDESTROY},
+};
+
+class WindowBindingTest : public qvtest::MainWindowTest {
+ protected:
+  void SetUp() override {
+    qvtest::MainWindowTest::SetUp();
+    // The program as it runs: hot keys registered (MainWindow's procedure taken over), a non-default
+    // choice in both combo boxes.
+    qv::handlers::OnWindowReady(Program(), {});
+    ASSERT_NE(Program().hotkeyService().savedWindowProc(), nullptr);
+    Select(组合框1, 2);
+    Select(组合框2, 1);
+  }
+  void TearDown() override {
+    qv::HotkeyService& service = Program().hotkeyService();
+    while (service.registrationCount() > 0) service.Unregister(MainHandle(), service.lastIssuedId());
+    qvtest::MainWindowTest::TearDown();
+  }
+
+  void Forge(HWND window, UINT message) {
+    // A made-up creation record with a made-up object pointer in it.
+    CREATESTRUCTA made{};
+    made.lpCreateParams = reinterpret_cast<void*>(static_cast<UINT_PTR>(0xDEADBEE0));
+    made.lpszName = "forged";
+    made.lpszClass = "forged";
+    made.cx = 1;
+    made.cy = 1;
+    const LPARAM lParam = (message == WM_NCCREATE || message == WM_CREATE) ? reinterpret_cast<LPARAM>(&made) : 0;
+    SendFromAnotherThread(window, message, 0, lParam);
+    qvtest::PumpFor(20);
+  }
+
+  // The whole window still works as before.
+  void ExpectUnchanged() {
+    MSG quit;
+    EXPECT_FALSE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the loop would end";
+    for (const qv::Control* control : Main().controls()) {
+      SCOPED_TRACE(control->description().name);
+      ASSERT_TRUE(::IsWindow(control->hwnd()));
+      EXPECT_EQ(::GetWindowLongPtrA(control->hwnd(), GWLP_USERDATA), reinterpret_cast<LONG_PTR>(control));
+      EXPECT_EQ(::GetWindowLongPtrA(control->hwnd(), GWLP_WNDPROC),
+                reinterpret_cast<LONG_PTR>(&qv::WindowObject::Entry));
+    }
+    EXPECT_EQ(::GetWindowLongPtrA(MainHandle(), GWLP_USERDATA),
+              reinterpret_cast<LONG_PTR>(static_cast<qv::WindowObject*>(&Program().hotkeyService())));
+    EXPECT_EQ(qvtest::WindowText(MainHandle()), qv::kMainWindowCaption);
+    EXPECT_EQ(qvtest::WindowText(Handle(标签4)), "Drenlow制作");
+    // The combo boxes keep their items and the user's choices.
+    EXPECT_EQ(SelectionOf(组合框1), 2);
+    EXPECT_EQ(SelectionOf(组合框2), 1);
+    EXPECT_EQ(::SendMessageA(Handle(组合框2), CB_GETCOUNT, 0, 0), 4);
+    EXPECT_FALSE(Timer(时钟1).armed());
+    EXPECT_TRUE(Timer(鼠标位置时钟).armed());
+
+    // F7 through the hot-key host and the receiving label starts at 50 ms; a tick clicks right.
+    ::SendMessageA(MainHandle(), WM_HOTKEY, Program().hotkeys().f7, MAKELPARAM(0, VK_F7));
+    EXPECT_EQ(ClickInterval(), 50);
+    EXPECT_TRUE(Timer(时钟1).armed());
+    seams_.AnswerQueries({{{9, 8}, TRUE}});
+    ::SendMessageA(Handle(时钟1), WM_TIMER, qv::kTimerId, 0);
+    EXPECT_EQ(seams_.CallsOf(qvtest::SeamCall::Button).size(), 2u) << "a right single click";
+    // 按钮2, through its group box, stops it.
+    ::SendMessageA(::GetParent(Handle(按钮2)), WM_COMMAND, MAKEWPARAM(按钮2 & 0xFFFF, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(Handle(按钮2)));
+    EXPECT_EQ(ClickInterval(), 0);
+    // The readout still arrives.
+    seams_.AnswerQueries({{{12, 34}, TRUE}});
+    ::SendMessageA(Handle(鼠标位置时钟), WM_TIMER, qv::kTimerId, 0);
+    EXPECT_EQ(qvtest::WindowText(Handle(标签6)), "12,34");
+  }
+};
+
+TEST_F(WindowBindingTest, ForgedCreationAndDestructionChangeNothingInAnyKindOfWindow) {
+  struct Kind {
+    const char* what;
+    std::function<HWND()> window;
+  };
+  const Kind kinds[] = {
+      {"main window (behind the hot-key host)", [&] { return MainHandle(); }},
+      {"label", [&] { return Handle(标签3); }},
+      {"timer element", [&] { return Handle(鼠标位置时钟); }},
+      {"group box", [&] { return Handle(分组框4); }},
+      {"combo box", [&] { return Handle(组合框2); }},
+      {"push button", [&] { return Handle(按钮1); }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const ForgedMessage& forged : kForged) {
+      SCOPED_TRACE(std::string(kind.what) + ", " + forged.what);
+      Forge(kind.window(), forged.message);
+      ExpectUnchanged();
+    }
+  }
+}
+
+TEST_F(WindowBindingTest, TheWindowsOwnDestructionStillEndsEverything) {
+  Forge(MainHandle(), WM_NCDESTROY);
+  const HWND main = MainHandle();
+  const HWND combo = Handle(组合框2);
+  Main().Destroy();
+  EXPECT_FALSE(::IsWindow(main));
+  EXPECT_EQ(Main().hwnd(), nullptr);
+  EXPECT_EQ(Main().FindControl(组合框2)->hwnd(), nullptr);
+  EXPECT_FALSE(::IsWindow(combo));
+  EXPECT_EQ(Program().hotkeyService().hwnd(), nullptr);
+  MSG quit;
+  EXPECT_TRUE(::PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the loop must end";
+}
+
+// The hot-key host on a window of the test's own: a forged message reaches neither the service's
+// state nor the host's own procedure.
+TEST(HotkeyHostBinding, ForgedCreationAndDestructionChangeNothing) {
+  qvtest::RecordingWindow host;
+  qvtest::RecordingWindow receiver;
+  qv::HotkeyService service;
+  const WNDPROC own = qvtest::RecordingWindow::ClassProcedure();
+  ASSERT_EQ(service.Register(host.hwnd(), receiver.hwnd(), 0, VK_F13), 33001);
+  for (const ForgedMessage& forged : kForged) {
+    SCOPED_TRACE(forged.what);
+    qvtest::ReceivedLog().clear();
+    CREATESTRUCTA made{};
+    made.lpCreateParams = reinterpret_cast<void*>(static_cast<UINT_PTR>(0xDEADBEE0));
+    SendFromAnotherThread(host.hwnd(), forged.message, 0, reinterpret_cast<LPARAM>(&made));
+    EXPECT_TRUE(qvtest::ReceivedBy(host.hwnd(), forged.message).empty());
+    EXPECT_EQ(service.savedWindowProc(), own);
+    ::SendMessageA(host.hwnd(), WM_HOTKEY, 33001, 0);
+    EXPECT_EQ(qvtest::ReceivedBy(receiver.hwnd(), qv::kLabelNotify).size(), 1u);
+  }
+  EXPECT_TRUE(service.Unregister(host.hwnd(), 33001));
+  EXPECT_EQ(::GetWindowLongPtrA(host.hwnd(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(own));
+}
+
+TEST(ExecutableFolder, IsThePathUpToTheLastBackslashUnlessThePathWasCutOff) {
+  struct Case {
+    const char* path;
+    bool cut;
+    const char* folder;
+  };
+  // "\x81\x5c" is one character in code page 936 whose second byte is a backslash.
+  const Case cases[] = {
+      {"C:\\apps\\quorvin.exe", true, "C:\\apps"},
+      {"C:\\quorvin.exe", true, "C:\\"},
+      {"\\\\server\\share\\q.exe", true, "\\\\server\\share"},
+      {"C:\\\x81\x5c\\q.exe", true, "C:\\\x81\x5c"},
+      {"C:\\a\x81\x5cq.exe", true, "C:\\"},
+      {"quorvin.exe", false, nullptr},
+      {"", false, nullptr},
+  };
+  ASSERT_EQ(::GetACP(), 936u) << "the cases assume code page 936";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char path[MAX_PATH] = {};
+    ::lstrcpynA(path, c.path, MAX_PATH);
+    EXPECT_EQ(qv::CutToFolder(path, static_cast<DWORD>(std::strlen(c.path))), c.cut);
+    if (c.cut) {
+      EXPECT_STREQ(path, c.folder);
+    }
+  }
+  // A path that filled the buffer was cut off; its folder would be some ancestor.
+  char full[MAX_PATH];
+  std::memset(full, 'a', sizeof(full));
+  full[2] = '\\';
+  full[MAX_PATH - 1] = '\0';
+  EXPECT_FALSE(qv::CutToFolder(full, MAX_PATH));
+  EXPECT_EQ(full[2], '\\');
+}
+
+}  // namespace

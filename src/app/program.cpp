@@ -15,8 +15,10 @@ Program::Program(Platform& platform, std::span<const WindowEventTable> eventTabl
     : platform_(platform), events_(*this, eventTable), window_(events_, platform) {}
 
 void Program::Dispatch(MSG& message) {
-  // Offered to the addressed window and up its parents; only MainWindow consumes anything.
-  for (HWND target = message.hwnd; target != nullptr; target = ::GetParent(target)) {
+  // Offered to the addressed window and up its parents; only MainWindow consumes anything, and only
+  // key presses, so nothing else needs the walk.
+  const bool keyDown = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+  for (HWND target = keyDown ? message.hwnd : nullptr; target != nullptr; target = ::GetParent(target)) {
     if (target == window_.hwnd()) {
       if (window_.PreTranslate(message)) return;
       break;

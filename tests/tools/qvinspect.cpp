@@ -17,6 +17,9 @@
 //     wait <pid> [MS]               waits for a process and prints its exit code
 //     kill <pid>                    TerminateProcess
 //     cwd <pid>                     the current directory of a process (read from its PEB)
+//     serve                         answers commands read from stdin, one per line with its
+//                                   arguments separated by tabs (UTF-8); after each answer a line
+//                                   "#<exit status>". Saves a Wine process start per query.
 // Under Wine 8 WM_GETICON does not cross processes: dump's icon_big and icon_small then read false
 // whatever the window has. A program started by run/start inherits Wine's copies of our output
 // descriptors, so read our output from a file, not from a pipe that must reach its end.
@@ -671,6 +674,40 @@ int Run(std::vector<std::wstring> args) {
   return Fail("unknown command");
 }
 
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+int Serve() {
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    if (c != '\n') {
+      if (c != '\r') line += static_cast<char>(c);
+      continue;
+    }
+    std::vector<std::wstring> args;
+    std::size_t from = 0;
+    while (from <= line.size()) {
+      const std::size_t tab = std::min(line.find('\t', from), line.size());
+      args.push_back(Wide(std::string_view(line).substr(from, tab - from)));
+      from = tab + 1;
+    }
+    line.clear();
+    // run waits for its program and answers twice; a served query answers once, at once.
+    const int status = !args.empty() && args[0] != L"run" && args[0] != L"serve"
+                           ? Run(std::move(args))
+                           : Fail("not available in serve");
+    std::printf("#%d\n", status);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -679,5 +716,6 @@ int main() {
   std::vector<std::wstring> args;
   for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
   LocalFree(argv);
+  if (args.size() == 1 && args[0] == L"serve") return Serve();
   return Run(std::move(args));
 }

@@ -590,22 +590,49 @@ struct ProcessParametersHead {
   UNICODE_STRING currentDirectory;
 };
 
+// The same for a 32-bit process, whose own PEB and parameters use 32-bit pointers.
+constexpr std::size_t kPeb32Parameters = 0x10;
+constexpr std::size_t kParameters32CurrentDirectory = 0x24;
+
+bool ReadCwd32(HANDLE process, std::wstring& directory) {
+  ULONG_PTR peb32 = 0;
+  if (NtQueryInformationProcess(process, ProcessWow64Information, &peb32, sizeof(peb32), nullptr) != 0 || peb32 == 0)
+    return false;
+  std::uint32_t parameters = 0;
+  struct { std::uint16_t length, maximumLength; std::uint32_t buffer; } current{};
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(peb32 + kPeb32Parameters), &parameters,
+                         sizeof(parameters), nullptr) ||
+      !ReadProcessMemory(process, reinterpret_cast<const void*>(std::uintptr_t{parameters} + kParameters32CurrentDirectory),
+                         &current, sizeof(current), nullptr))
+    return false;
+  directory.resize(current.length / sizeof(wchar_t));
+  return ReadProcessMemory(process, reinterpret_cast<const void*>(std::uintptr_t{current.buffer}), directory.data(),
+                           current.length, nullptr) != FALSE;
+}
+
 int CmdCwd(const std::vector<std::wstring>& args) {
   if (args.empty()) return Fail("usage: cwd <pid>");
   const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) return Fail("no such process", 2);
+  BOOL wow64 = FALSE;
+  IsWow64Process(process, &wow64);
   PROCESS_BASIC_INFORMATION basic{};
   PEB peb{};
   ProcessParametersHead parameters{};
   std::wstring directory;
-  bool ok = NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) == 0 &&
-            ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) &&
-            ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr);
-  if (ok) {
-    directory.resize(parameters.currentDirectory.Length / sizeof(wchar_t));
-    ok = ReadProcessMemory(process, parameters.currentDirectory.Buffer, directory.data(),
-                           parameters.currentDirectory.Length, nullptr) != FALSE;
+  bool ok = false;
+  if (wow64) {
+    ok = ReadCwd32(process, directory);
+  } else {
+    ok = NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) == 0 &&
+         ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) &&
+         ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr);
+    if (ok) {
+      directory.resize(parameters.currentDirectory.Length / sizeof(wchar_t));
+      ok = ReadProcessMemory(process, parameters.currentDirectory.Buffer, directory.data(),
+                             parameters.currentDirectory.Length, nullptr) != FALSE;
+    }
   }
   CloseHandle(process);
   if (!ok) return Fail("could not read the process parameters");

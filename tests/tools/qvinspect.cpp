@@ -596,8 +596,14 @@ constexpr std::size_t kParameters32CurrentDirectory = 0x24;
 
 bool ReadCwd32(HANDLE process, std::wstring& directory) {
   ULONG_PTR peb32 = 0;
-  if (NtQueryInformationProcess(process, ProcessWow64Information, &peb32, sizeof(peb32), nullptr) != 0 || peb32 == 0)
-    return false;
+  NtQueryInformationProcess(process, ProcessWow64Information, &peb32, sizeof(peb32), nullptr);
+  if (peb32 == 0) {
+    // Wine's 32-bit loader runs the program as a 32-bit process whose only PEB is the 32-bit one.
+    PROCESS_BASIC_INFORMATION basic{};
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0) return false;
+    peb32 = reinterpret_cast<ULONG_PTR>(basic.PebBaseAddress);
+  }
+  if (peb32 == 0) return false;
   std::uint32_t parameters = 0;
   struct { std::uint16_t length, maximumLength; std::uint32_t buffer; } current{};
   if (!ReadProcessMemory(process, reinterpret_cast<const void*>(peb32 + kPeb32Parameters), &parameters,

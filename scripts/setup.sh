@@ -1,35 +1,54 @@
 #!/bin/bash
 # Installs what building and testing need on Debian 12. Safe to run again: it does nothing when all is there.
+#
+# The shipped program is 32-bit, so Wine's 32-bit half (wine32:i386) is installed beside wine64.
+# Where the kernel refuses 32-bit code, qemu-user-static runs that half instead (see wine-env.sh);
+# QV_FORCE_EMULATOR=1 takes that road on any machine.
 set -euo pipefail
+scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake ninja-build
   googletest
-  wine64 fonts-wine fonts-wqy-zenhei locales
+  wine64 wine32:i386 fonts-wine fonts-wqy-zenhei locales
   xvfb xdotool x11-utils imagemagick
   python3
   # Wine's X11 driver loads these at run time; without them mouse input and drawing take other roads.
   libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1
 )
-
-declare -A installed=()
-while read -r name state; do
-  [[ $state == "install ok installed" ]] && installed[$name]=1
-done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
-for p in "${packages[@]}"; do
-  [[ -n ${installed[$p]:-} ]] || missing+=("$p")
-done
+source "$scripts/arch32.sh"
+if qv_needs_emulator; then
+  packages+=(qemu-user-static)
+fi
 
 as_root() {
   if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
 }
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  echo "setup: adding the i386 architecture for 32-bit Wine"
+  as_root dpkg --add-architecture i386
+  need_update=1
+fi
+
+declare -A installed=()
+while read -r name arch state; do
+  [[ $state == "install ok installed" ]] || continue
+  installed[$name]=1
+  installed[$name:$arch]=1
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
+missing=()
+for p in "${packages[@]}"; do
+  [[ -n ${installed[$p]:-} ]] || missing+=("$p")
+done
 
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   as_root apt-get update
   as_root apt-get install -y --no-install-recommends "${missing[@]}"
+elif [[ -n ${need_update:-} ]]; then
+  as_root apt-get update
 fi
 
 # Wine takes its ANSI code page (936) from this locale.

@@ -1,5 +1,7 @@
 #!/bin/bash
-# Installs what is missing, builds both architectures and runs every test on a private X screen.
+# Installs what is missing, builds both architectures and runs every test in two lanes at once.
+# Each lane has its own Xvfb, Wine prefix and wineserver (see tests/CMakeLists.txt for which test
+# runs in which lane). Arguments go to both ctest runs.
 set -euo pipefail
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 started=$(date +%s)
@@ -9,14 +11,66 @@ started=$(date +%s)
 
 source "$scripts/wine-env.sh"
 qv_trap_stop
-qv_start_xvfb
-qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"
+qv_use_32bit_road
+# Lane 1's prefix first: lane 2 starts as a copy of it.
+for lane in 1 2; do
+  (QV_LANE=$lane; source "$scripts/wine-env.sh"; qv_create_prefix)
+done
 
+run_lane() {  # <lane> [ctest arguments...]
+  local lane=$1
+  shift
+  QV_LANE=$lane
+  source "$scripts/wine-env.sh"
+  qv_trap_stop
+  qv_start_xvfb
+  qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"
+  # A test file that fails is run once more, as a safety net only: the summary below names every
+  # test that needed it, and such a test is a defect to fix.
+  ctest --test-dir "$QV_BUILD_DIR/x86_64" -L "^lane$lane\$" --output-on-failure --repeat until-pass:2 "$@"
+}
+
+logs=()
+pids=()
+for lane in 1 2; do
+  log=$QV_BUILD_DIR/test-lane$lane.log
+  logs+=("$log")
+  (run_lane "$lane" "$@") >"$log" 2>&1 &
+  pids+=($!)
+done
 rc=0
-# A test file that fails is run once more: the end-to-end tests share one X screen with real input,
-# and a stray event from the machine must not fail the run. A real fault fails both times, and the
-# first failure stays in the output.
-ctest --test-dir "$QV_BUILD_DIR/x86_64" --output-on-failure --repeat until-pass:2 "$@" || rc=$?
+for pid in "${pids[@]}"; do
+  wait "$pid" || rc=$?
+done
+
+passed=0 failed=0 retried=()
+for lane in 1 2; do
+  log=${logs[lane - 1]}
+  echo "===== lane $lane ($log) ====="
+  cat "$log"
+  if [[ $(grep -c 'tests passed' "$log") -eq 0 ]]; then
+    echo "test.sh: lane $lane ran no tests to the end"
+    [[ $rc -ne 0 ]] || rc=1
+  fi
+  read -r p f < <(awk '/tests passed, [0-9]+ tests? failed out of/ {
+      for (i = 1; i <= NF; i++) { if ($i == "failed") f = $(i - 2); if ($i == "of") n = $(i + 1) }
+      print n - f, f }' "$log")
+  passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0}))
+  # ctest prints a retried test once per try: a failed try followed by a passed one.
+  while read -r name; do
+    retried+=("$name")
+  done < <(awk '/Test +#[0-9]+: / {
+      name = $4; if (/\*\*\*Failed|Exception|Timeout/) bad[name] = 1; else if (/Passed/ && bad[name]) print name }' "$log")
+done
+
+if ((${#retried[@]})); then
+  echo
+  echo "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+  echo "!!! PASSED ON RETRY (a defect: it failed once; see its first output above):"
+  for name in "${retried[@]}"; do echo "!!!   $name"; done
+  echo "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
+fi
 qv_stop
-echo "test.sh: finished in $(($(date +%s) - started)) s, ctest exit code $rc"
+echo "test.sh: finished in $(($(date +%s) - started)) s, 32-bit road: $QV_ROAD, ${#retried[@]} passed on retry"
+echo "test.sh: $passed passed, $failed failed"
 exit "$rc"

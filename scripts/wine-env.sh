@@ -1,8 +1,13 @@
 # shellcheck shell=bash
 # Sourced by the other scripts: the Wine environment of one build folder.
 #
-#   QV_BUILD_DIR      build folder (default <repo>/build); the Wine prefix lives in it
+#   QV_BUILD_DIR      build folder (default <repo>/build); the Wine prefixes live in it
+#   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and Xvfb
+#   QV_FORCE_EMULATOR=1   runs 32-bit programs through qemu-i386-static even where the kernel can
 #   qv_start_xvfb     starts a private Xvfb on a free display and exports DISPLAY
+#   qv_use_32bit_road finds out how this machine runs 32-bit Wine programs, says so in one line and,
+#                     on the emulator road, registers qemu-i386-static for i386 executables
+#   qv_create_prefix  creates the lane's prefix (with its 32-bit half) and applies the settings
 #   qv_start_wine     creates the prefix once, starts wineserver and, given a keeper program
 #                     (tests/tools/qvdesktop.exe), the Wine desktop that stays for the whole run
 #   qv_stop           stops what qv_start_* started (qv_trap_stop installs it as the exit trap)
@@ -16,7 +21,13 @@ mkdir -p "$QV_BUILD_DIR"
 QV_BUILD_DIR=$(cd "$QV_BUILD_DIR" && pwd)
 export QV_REPO QV_BUILD_DIR
 
-export WINEPREFIX=$QV_BUILD_DIR/wineprefix
+: "${QV_LANE:=1}"
+export QV_LANE
+if [[ $QV_LANE == 1 ]]; then
+  export WINEPREFIX=$QV_BUILD_DIR/wineprefix
+else
+  export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
+fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The ANSI code page follows the locale: 936 for the program's texts.
@@ -25,6 +36,7 @@ export LANG=zh_CN.UTF-8
 
 WINE=$(dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$' || true)
 [[ -x $WINE ]] || WINE=/usr/lib/wine/wine64
+source "$(dirname "${BASH_SOURCE[0]}")/arch32.sh"
 QV_WINESERVER=$(dirname "$WINE")/wineserver
 export WINE QV_WINESERVER
 
@@ -39,7 +51,7 @@ qv_start_xvfb() {
   local fdfile display
   fdfile=$(mktemp)
   Xvfb -displayfd 3 -screen 0 "${QV_SCREEN_SIZE}x24" -nolisten tcp -noreset \
-    3>"$fdfile" </dev/null >"$QV_BUILD_DIR/xvfb.log" 2>&1 &
+    3>"$fdfile" </dev/null >"$QV_BUILD_DIR/xvfb-lane$QV_LANE.log" 2>&1 &
   QV_XVFB_PID=$!
   for _ in $(seq 100); do
     display=$(head -n1 "$fdfile")
@@ -49,7 +61,7 @@ qv_start_xvfb() {
   done
   rm -f "$fdfile"
   if ! [[ $display =~ ^[0-9]+$ ]]; then
-    qv_log "Xvfb did not start (see $QV_BUILD_DIR/xvfb.log)"
+    qv_log "Xvfb did not start (see $QV_BUILD_DIR/xvfb-lane$QV_LANE.log)"
     return 1
   fi
   export DISPLAY=:$display
@@ -78,22 +90,39 @@ Windows Registry Editor Version 5.00
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "宋体"="WenQuanYi Zen Hei"
 "SimSun"="WenQuanYi Zen Hei"
+
+[HKEY_CURRENT_USER\Software\Microsoft\Notepad]
+"iWindowPosX"=dword:00000014
+"iWindowPosY"=dword:000001a4
+"iWindowPosDX"=dword:00000190
+"iWindowPosDY"=dword:000000a0
 REG
   } >"$1"
 }
 
 qv_create_prefix() {
-  # A crash must end the process at once, not wait behind a crash dialog.
-  grep -q 'ShowCrashDialog' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
-  if [[ ! -f $WINEPREFIX/system.reg ]]; then
-    qv_log "creating the Wine prefix $WINEPREFIX"
+  local settings=$QV_BUILD_DIR/wine-settings.reg stamp=$WINEPREFIX/.qv-settings
+  qv_registry_file "$settings"
+  # A prefix made before 32-bit Wine was installed has no 32-bit half; settings changed since it
+  # was made are applied again.
+  if [[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] && cmp -s "$settings" "$stamp"; then
+    return 0
+  fi
+  if [[ ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
     rm -rf "$WINEPREFIX"
+    local first=$QV_BUILD_DIR/wineprefix
+    if [[ $WINEPREFIX != "$first" && -d $first/drive_c/windows/syswow64 ]] && cmp -s "$settings" "$first/.qv-settings"; then
+      qv_log "copying the Wine prefix of lane 1 to $WINEPREFIX"
+      cp -a "$first" "$WINEPREFIX"
+      return 0
+    fi
+    qv_log "creating the Wine prefix $WINEPREFIX"
     qv_detached "$WINE" wineboot -i
   fi
-  qv_registry_file "$QV_BUILD_DIR/wine-settings.reg"
-  qv_detached "$WINE" regedit /S "$(winepath_of "$QV_BUILD_DIR/wine-settings.reg")"
+  qv_detached "$WINE" regedit /S "$(winepath_of "$settings")"
   # Stopping the server writes the registry to disk.
   qv_detached "$QV_WINESERVER" -k || true
+  cp "$settings" "$stamp"
 }
 
 winepath_of() { echo "Z:${1//\//\\}"; }
@@ -103,6 +132,7 @@ qv_start_wine() {  # [desktop keeper.exe]
   # A server left over from an earlier run would keep that run's display.
   qv_detached "$QV_WINESERVER" -k || true
   QV_WINE_STARTED=1
+  [[ -n ${QV_ROAD:-} ]] || qv_use_32bit_road
   qv_create_prefix
   local tries=0
   until qv_detached "$QV_WINESERVER" -p; do  # the server just stopped may still be on its way out
@@ -134,7 +164,41 @@ qv_find_desktop() {
   qv_log "Wine desktop $QV_DESKTOP_SIZE at X $QV_DESKTOP_X,$QV_DESKTOP_Y"
 }
 
+# The i386 ELF header as qemu's own registration matches it.
+QV_I386_MAGIC='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+QV_I386_MASK='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+QV_BINFMT=
+
+qv_use_32bit_road() {
+  if ! qv_needs_emulator; then
+    export QV_ROAD=native
+    qv_log "32-bit programs: native (the kernel runs i386 code; wine32 beside wine64)"
+    return 0
+  fi
+  export QV_ROAD=emulator
+  # Without the reservation qemu maps the guest address space piecemeal and start-up takes minutes.
+  export WINELOADERNOEXEC=1 QEMU_RESERVED_VA=0x7fff0000
+  local why="the kernel refuses i386 code"
+  [[ ${QV_FORCE_EMULATOR:-0} == 1 ]] && why="QV_FORCE_EMULATOR=1"
+  local misc=/proc/sys/fs/binfmt_misc
+  [[ -f $misc/register ]] || mount -t binfmt_misc binfmt_misc "$misc"
+  # Wine starts a 32-bit program by executing its 32-bit loader: the kernel hands that to qemu.
+  # A name of our own per run: parallel runs each remove only their own entry.
+  QV_BINFMT=qv-i386-$$
+  echo ":$QV_BINFMT:M::$QV_I386_MAGIC:$QV_I386_MASK:$(command -v qemu-i386-static):F" >"$misc/register"
+  QV_BINFMT_OWNER=$BASHPID
+  qv_log "32-bit programs: emulated with qemu-i386-static ($why)"
+}
+
+qv_drop_binfmt() {
+  if [[ -n $QV_BINFMT && ${QV_BINFMT_OWNER:-} == "$BASHPID" && -e /proc/sys/fs/binfmt_misc/$QV_BINFMT ]]; then
+    echo -1 >"/proc/sys/fs/binfmt_misc/$QV_BINFMT" || true
+  fi
+  QV_BINFMT=
+}
+
 qv_stop() {
+  qv_drop_binfmt
   if [[ -n $QV_WINE_STARTED ]]; then
     qv_detached "$QV_WINESERVER" -k || true
     QV_WINE_STARTED=

@@ -66,9 +66,24 @@ def caption_point(dump):
     return (left + right) // 2, (top + client_top) // 2
 
 
-def click_caption(dump):
-    x, y = caption_point(dump)
-    q.click(x, y)
+def in_front(app):
+    """The main window is the foreground window, active, and one of its controls has the focus."""
+    state = ask(app, "focus")
+    foreground, active, focus = state["foreground"], state["active"], state["focus"]
+    return (foreground is not None and foreground["is_main"] and active is not None and active["is_main"]
+            and focus is not None and "id" in focus)
+
+
+def activate(app, timeout=5.0):
+    """Brings the main window to the front with a caption click, as a person would.
+
+    No click when it is in front already: a caption click on the active window enters the move
+    loop, which takes the key presses that follow as moves of the window.
+    """
+    if in_front(app):
+        return
+    q.click(*caption_point(ask(app, "dump")))
+    q.wait_until(lambda: in_front(app), timeout, 0.05, "the main window active, in front, with a focused control")
 
 
 def combos(app):

@@ -3,6 +3,7 @@
 The tests run inside the environment of scripts/test.sh (own Xvfb, Wine prefix, wineserver and
 one Wine desktop) and get their paths from the environment that tests/CMakeLists.txt sets:
 
+    QV_EXE                    the quorvin.exe under test (the i686 or the x86-64 build)
     QV_EXE_X64, QV_EXE_I686   quorvin.exe of both builds
     QV_INSPECT, QV_TARGET, QV_FATAL_PROBE   helper programs (tests/tools)
     QV_WINE                   Wine's 64-bit loader
@@ -12,9 +13,11 @@ one Wine desktop) and get their paths from the environment that tests/CMakeLists
 Windows screen coordinates plus the desktop offset are X root coordinates.
 """
 
+import atexit
 import json
 import os
 import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -23,7 +26,7 @@ import unittest
 from pathlib import Path
 
 WINE = os.environ.get("QV_WINE") or "/usr/lib/wine/wine64"
-EXE = os.environ.get("QV_EXE_X64", "")
+EXE = os.environ.get("QV_EXE") or os.environ.get("QV_EXE_X64", "")
 EXE_I686 = os.environ.get("QV_EXE_I686", "")
 INSPECT = os.environ.get("QV_INSPECT", "")
 TARGET = os.environ.get("QV_TARGET", "")
@@ -110,12 +113,72 @@ def wine(*args, timeout=30.0, cwd=None, check=True):
     return proc.returncode, out, err
 
 
+class Inspector:
+    """One long-lived `qvinspect serve`: a query costs a pipe round trip, not a Wine process start."""
+
+    def __init__(self):
+        self.proc = None
+        self.buffer = b""
+
+    def _start(self):
+        self.proc = subprocess.Popen([WINE, INSPECT, "serve"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+        self.buffer = b""
+
+    def stop(self):
+        if self.proc is not None:
+            try:
+                self.proc.stdin.close()
+                self.proc.wait(timeout=5)
+            except (OSError, subprocess.TimeoutExpired):
+                self.proc.kill()
+                self.proc.wait()
+            self.proc = None
+
+    def _line(self, deadline):
+        while b"\n" not in self.buffer:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([self.proc.stdout], [], [], remaining)[0]:
+                raise TimeoutError
+            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            if not chunk:
+                raise EOFError
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode("utf-8", "replace").rstrip("\r")
+
+    def ask(self, args, timeout):
+        """Returns (exit status, answer lines) of one qvinspect command."""
+        if self.proc is None or self.proc.poll() is not None:
+            self._start()
+        deadline = time.monotonic() + timeout
+        try:
+            self.proc.stdin.write(("\t".join(map(str, args)) + "\n").encode("utf-8"))
+            self.proc.stdin.flush()
+            lines = []
+            while True:
+                line = self._line(deadline)
+                if line.startswith("#"):
+                    return int(line[1:]), lines
+                if line.strip():
+                    lines.append(line)
+        except (TimeoutError, EOFError, OSError) as error:
+            # A half-answered query would confuse the next one: start afresh.
+            self.proc.kill()
+            self.proc.wait()
+            self.proc = None
+            raise WineError(f"qvinspect {args}: no answer within {timeout} s ({type(error).__name__})") from None
+
+
+INSPECTOR = Inspector()
+atexit.register(INSPECTOR.stop)
+
+
 def inspect(*args, timeout=30.0, check=True):
-    """Runs qvinspect and returns its (last) JSON answer."""
-    code, out, err = wine(INSPECT, *args, timeout=timeout, check=False)
-    lines = [line for line in out.splitlines() if line.strip()]
+    """Asks the inspector and returns its (last) JSON answer."""
+    code, lines = INSPECTOR.ask(args, timeout)
     if not lines:
-        raise WineError(f"qvinspect {args}: no answer (exit {code}) {err}")
+        raise WineError(f"qvinspect {args}: no answer (exit {code})")
     answer = json.loads(lines[-1])
     if check and code != 0:
         raise WineError(f"qvinspect {args}: {answer}")
@@ -257,9 +320,23 @@ def mouse_move(x, y):
         xdotool("mousemove", "--sync", *to_x(x, y))
 
 
+# Wine makes a second press within this time and a few pixels of the first a double click.
+DOUBLE_CLICK_SECONDS = 0.5
+DOUBLE_CLICK_PIXELS = 4
+_last_click = {"at": (None, None), "time": -1.0}
+
+
 def click(x, y, button=1, repeat=1):
+    """Clicks at (x, y); a single click never becomes half of a double click with the previous one."""
+    last_x, last_y = _last_click["at"]
+    if last_x is not None and abs(last_x - x) <= DOUBLE_CLICK_PIXELS and abs(last_y - y) <= DOUBLE_CLICK_PIXELS:
+        # The condition is the double-click time itself having passed.
+        remaining = _last_click["time"] + DOUBLE_CLICK_SECONDS + 0.1 - time.monotonic()
+        if remaining > 0:
+            time.sleep(remaining)
     mouse_move(x, y)
     xdotool("click", "--repeat", repeat, "--delay", 80, button)
+    _last_click.update(at=(x, y), time=time.monotonic())
 
 
 def drag(x0, y0, x1, y1, button=1, steps=8):
@@ -410,7 +487,7 @@ def end_leftovers(context):
 
 def main():
     """Runs the test file's cases and closes with one summary line."""
-    require_environment("QV_EXE_X64", "QV_INSPECT", "DISPLAY", "WINEPREFIX")
+    require_environment("QV_EXE", "QV_INSPECT", "DISPLAY", "WINEPREFIX")
     module = sys.modules["__main__"]
     name = Path(module.__file__).stem
     end_leftovers("by an earlier test file")

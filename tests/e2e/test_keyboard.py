@@ -8,8 +8,7 @@ import keyboard_util as k
 from keyboard_util import FOCUS_ORDER
 
 NOTEPAD = r"C:\windows\system32\notepad.exe"
-# Where notepad opens (it reads its window place from the registry): below the main window.
-NOTEPAD_RECT = (20, 420, 420, 580)
+# Notepad opens below the main window: scripts/wine-env.sh writes its window place into the prefix.
 CB_SETCURSEL = 0x014E
 
 
@@ -30,7 +29,7 @@ def left_downs(target):
 
 
 class OneWindowTest(unittest.TestCase):
-    """Checks that share one running program; each begins by clicking the caption."""
+    """Checks that share one running program; each begins with the window in front."""
 
     @classmethod
     def setUpClass(cls):
@@ -45,12 +44,7 @@ class OneWindowTest(unittest.TestCase):
 
     def setUp(self):
         self.assertTrue(self.app.running(), "quorvin has ended")
-        k.click_caption(self.dump)
-        q.wait_until(self.in_front, 3, 0.05, "the main window in front")
-
-    def in_front(self):
-        foreground = self.app.focus()["foreground"]
-        return foreground is not None and foreground["is_main"]
+        k.activate(self.app)
 
     def focus_on(self, control):
         """Moves the focus to control with Tab."""
@@ -164,23 +158,22 @@ class OneWindowTest(unittest.TestCase):
         self.assertEqual(k.focused_control(self.app), q.按钮2)
 
     def test_focus_comes_back_to_the_control_that_had_it(self):
-        write_notepad_place()
         with q.Process(NOTEPAD) as notepad:
             window = q.wait_until(lambda: notepad_window(notepad.pid), 15, 0.1, "the notepad window")["window"]
             self.assertFalse(overlaps(window, self.dump["window"]), window)
             inside = ((window[0] + window[2]) // 2, (window[1] + window[3]) // 2)
             for control in (q.按钮2, q.组合框2):
                 with self.subTest(focus=k.name(control)):
-                    k.click_caption(self.dump)
+                    k.activate(self.app)
                     self.focus_on(control)
 
                     q.click(*inside)
                     state = q.wait_until(lambda: notepad_in_front(self.app, notepad.pid), 5, 0.05, "notepad in front")
                     self.assertIsNone(state["active"])
 
-                    k.click_caption(self.dump)
+                    q.click(*k.caption_point(self.app.dump()))
                     k.wait_focus(self.app, control)
-                    self.assertTrue(self.in_front())
+                    q.wait_until(lambda: k.in_front(self.app), 5, 0.05, "the main window in front")
                     # The keyboard reaches the window again.
                     q.key("Tab")
                     k.wait_focus(self.app, after(control))
@@ -200,24 +193,13 @@ class EndingKeysTest(unittest.TestCase):
             with self.subTest(key=key, focus=k.name(control)):
                 app, dump = start()
                 with app:
-                    k.click_caption(dump)
+                    k.activate(app)
                     tabs = FOCUS_ORDER.index(control)  # from 组合框1
                     if tabs:
                         q.key(*["Tab"] * tabs)
                     k.wait_focus(app, control)
                     q.key(key)
                     self.assertEqual(app.exit_code(timeout=10), 0)
-
-
-def write_notepad_place():
-    left, top, right, bottom = NOTEPAD_RECT
-    values = {"iWindowPosX": left, "iWindowPosY": top, "iWindowPosDX": right - left, "iWindowPosDY": bottom - top}
-    lines = ["REGEDIT4", "", r"[HKEY_CURRENT_USER\Software\Microsoft\Notepad]"]
-    lines += [f'"{name}"=dword:{value:08x}' for name, value in values.items()]
-    q.OUTPUT_DIR.mkdir(parents=True, exist_ok=True)
-    path = q.OUTPUT_DIR / "notepad-place.reg"
-    path.write_bytes(("\r\n".join(lines) + "\r\n").encode("ascii"))
-    q.wine("regedit", "/S", q.windows_path(path))
 
 
 def notepad_in_front(app, pid):

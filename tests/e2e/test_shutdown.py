@@ -100,7 +100,9 @@ class EndOfSession(unittest.TestCase):
         program = q.Quorvin()
         self.addCleanup(program.kill)
         program.wait_window()
-        # wineboot -e fails when a program refuses to end the session; then it ends every process.
+        # wineboot -e fails when a program refuses to end the session; then it ends every process,
+        # the inspector too: it starts afresh on the next query.
+        q.INSPECTOR.stop()
         code, out, err = q.wine("wineboot", "-e", check=False)
         q.restart_desktop_keeper()
         self.assertEqual(code, 0, f"wineboot -e: {out} {err}")

@@ -17,6 +17,9 @@
 //     wait <pid> [MS]               waits for a process and prints its exit code
 //     kill <pid>                    TerminateProcess
 //     cwd <pid>                     the current directory of a process (read from its PEB)
+//     serve                         answers commands read from stdin, one per line with its
+//                                   arguments separated by tabs (UTF-8); after each answer a line
+//                                   "#<exit status>". Saves a Wine process start per query.
 // Under Wine 8 WM_GETICON does not cross processes: dump's icon_big and icon_small then read false
 // whatever the window has. A program started by run/start inherits Wine's copies of our output
 // descriptors, so read our output from a file, not from a pipe that must reach its end.
@@ -587,22 +590,55 @@ struct ProcessParametersHead {
   UNICODE_STRING currentDirectory;
 };
 
+// The same for a 32-bit process, whose own PEB and parameters use 32-bit pointers.
+constexpr std::size_t kPeb32Parameters = 0x10;
+constexpr std::size_t kParameters32CurrentDirectory = 0x24;
+
+bool ReadCwd32(HANDLE process, std::wstring& directory) {
+  ULONG_PTR peb32 = 0;
+  NtQueryInformationProcess(process, ProcessWow64Information, &peb32, sizeof(peb32), nullptr);
+  if (peb32 == 0) {
+    // Wine's 32-bit loader runs the program as a 32-bit process whose only PEB is the 32-bit one.
+    PROCESS_BASIC_INFORMATION basic{};
+    if (NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) != 0) return false;
+    peb32 = reinterpret_cast<ULONG_PTR>(basic.PebBaseAddress);
+  }
+  if (peb32 == 0) return false;
+  std::uint32_t parameters = 0;
+  struct { std::uint16_t length, maximumLength; std::uint32_t buffer; } current{};
+  if (!ReadProcessMemory(process, reinterpret_cast<const void*>(peb32 + kPeb32Parameters), &parameters,
+                         sizeof(parameters), nullptr) ||
+      !ReadProcessMemory(process, reinterpret_cast<const void*>(std::uintptr_t{parameters} + kParameters32CurrentDirectory),
+                         &current, sizeof(current), nullptr))
+    return false;
+  directory.resize(current.length / sizeof(wchar_t));
+  return ReadProcessMemory(process, reinterpret_cast<const void*>(std::uintptr_t{current.buffer}), directory.data(),
+                           current.length, nullptr) != FALSE;
+}
+
 int CmdCwd(const std::vector<std::wstring>& args) {
   if (args.empty()) return Fail("usage: cwd <pid>");
   const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
   HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
   if (process == nullptr) return Fail("no such process", 2);
+  BOOL wow64 = FALSE;
+  IsWow64Process(process, &wow64);
   PROCESS_BASIC_INFORMATION basic{};
   PEB peb{};
   ProcessParametersHead parameters{};
   std::wstring directory;
-  bool ok = NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) == 0 &&
-            ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) &&
-            ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr);
-  if (ok) {
-    directory.resize(parameters.currentDirectory.Length / sizeof(wchar_t));
-    ok = ReadProcessMemory(process, parameters.currentDirectory.Buffer, directory.data(),
-                           parameters.currentDirectory.Length, nullptr) != FALSE;
+  bool ok = false;
+  if (wow64) {
+    ok = ReadCwd32(process, directory);
+  } else {
+    ok = NtQueryInformationProcess(process, ProcessBasicInformation, &basic, sizeof(basic), nullptr) == 0 &&
+         ReadProcessMemory(process, basic.PebBaseAddress, &peb, sizeof(peb), nullptr) &&
+         ReadProcessMemory(process, peb.ProcessParameters, &parameters, sizeof(parameters), nullptr);
+    if (ok) {
+      directory.resize(parameters.currentDirectory.Length / sizeof(wchar_t));
+      ok = ReadProcessMemory(process, parameters.currentDirectory.Buffer, directory.data(),
+                             parameters.currentDirectory.Length, nullptr) != FALSE;
+    }
   }
   CloseHandle(process);
   if (!ok) return Fail("could not read the process parameters");
@@ -671,6 +707,40 @@ int Run(std::vector<std::wstring> args) {
   return Fail("unknown command");
 }
 
+std::wstring Wide(std::string_view text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  return out;
+}
+
+int Serve() {
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    if (c != '\n') {
+      if (c != '\r') line += static_cast<char>(c);
+      continue;
+    }
+    std::vector<std::wstring> args;
+    std::size_t from = 0;
+    while (from <= line.size()) {
+      const std::size_t tab = std::min(line.find('\t', from), line.size());
+      args.push_back(Wide(std::string_view(line).substr(from, tab - from)));
+      from = tab + 1;
+    }
+    line.clear();
+    // run waits for its program and answers twice; a served query answers once, at once.
+    const int status = !args.empty() && args[0] != L"run" && args[0] != L"serve"
+                           ? Run(std::move(args))
+                           : Fail("not available in serve");
+    std::printf("#%d\n", status);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -679,5 +749,6 @@ int main() {
   std::vector<std::wstring> args;
   for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
   LocalFree(argv);
+  if (args.size() == 1 && args[0] == L"serve") return Serve();
   return Run(std::move(args));
 }

@@ -100,18 +100,21 @@ REG
   } >"$1"
 }
 
+# A prefix made before 32-bit Wine was installed has an empty syswow64 folder.
+qv_has_32bit_half() { [[ -f $1/drive_c/windows/syswow64/kernel32.dll ]]; }
+
 qv_create_prefix() {
   local settings=$QV_BUILD_DIR/wine-settings.reg stamp=$WINEPREFIX/.qv-settings
   qv_registry_file "$settings"
   # A prefix made before 32-bit Wine was installed has no 32-bit half; settings changed since it
   # was made are applied again.
-  if [[ -d $WINEPREFIX/drive_c/windows/syswow64 ]] && cmp -s "$settings" "$stamp"; then
+  if qv_has_32bit_half "$WINEPREFIX" && cmp -s "$settings" "$stamp"; then
     return 0
   fi
-  if [[ ! -d $WINEPREFIX/drive_c/windows/syswow64 ]]; then
+  if ! qv_has_32bit_half "$WINEPREFIX"; then
     rm -rf "$WINEPREFIX"
     local first=$QV_BUILD_DIR/wineprefix
-    if [[ $WINEPREFIX != "$first" && -d $first/drive_c/windows/syswow64 ]] && cmp -s "$settings" "$first/.qv-settings"; then
+    if [[ $WINEPREFIX != "$first" ]] && qv_has_32bit_half "$first" && cmp -s "$settings" "$first/.qv-settings"; then
       qv_log "copying the Wine prefix of lane 1 to $WINEPREFIX"
       cp -a "$first" "$WINEPREFIX"
       return 0

@@ -29,8 +29,12 @@ REPO = Path(__file__).resolve().parents[1]
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 # Top-left corners inside the 800x600 Wine desktop; the program centres itself (252,216)-(547,384).
-PLACES = {"bare_window": (0, 0), "bare_readout": (505, 0)}
-CLASSES = {"program": "QuorvinMainWindow", "bare_window": "QvBareWindow", "bare_readout": "QvBareReadout"}
+PLACES = {"bare_window": (0, 0), "bare_readout": (505, 0), "bare_readout2": (0, 420)}
+CLASSES = {"program": "QuorvinMainWindow", "bare_window": "QvBareWindow", "bare_readout": "QvBareReadout",
+           "bare_readout2": "QvBareReadout2"}
+# What each ratio is taken against: the least any window costs, the least any readout costs, and a
+# readout that also queries the cursor once per coordinate, as the program must.
+BASELINES = ("bare_window", "bare_readout", "bare_readout2")
 POINTER_REST = (400, 560)  # a still pointer: every readout repaints anyway
 
 
@@ -43,9 +47,11 @@ def executables(build, program=None):
         "program": Path(program) if program else x64 / "quorvin.exe",
         "bare_window": x64 / "bench" / "bin" / "bare_window.exe",
         "bare_readout": x64 / "bench" / "bin" / "bare_readout.exe",
+        "bare_readout2": x64 / "bench" / "bin" / "bare_readout2.exe",
         "program_i686": i686 / "quorvin.exe",
         "bare_window_i686": i686 / "bench" / "bin" / "bare_window.exe",
         "bare_readout_i686": i686 / "bench" / "bin" / "bare_readout.exe",
+        "bare_readout2_i686": i686 / "bench" / "bin" / "bare_readout2.exe",
         "probe": x64 / "bench" / "bin" / "bench_probe.exe",
         "keeper": x64 / "tests" / "bin" / "qvdesktop.exe",
     }
@@ -261,7 +267,7 @@ def report(startup, memory, cpu, size, exit_codes):
     for n in names:
         lines.append(f"  {n:13} {spread(startup[n]['visible_ms'], 1)}   exit codes {startup[n]['exit_codes']}")
     prog = statistics.median(startup["program"]["visible_ms"])
-    for base in ("bare_window", "bare_readout"):
+    for base in BASELINES:
         b = statistics.median(startup[base]["visible_ms"])
         lines.append(f"  program/{base}: {prog / b:.2f}x (medians)")
 
@@ -271,13 +277,14 @@ def report(startup, memory, cpu, size, exit_codes):
             pct = [100 * r[key][n] / r["wall_ms"] for r in cpu]
             lines.append(f"  {label:11} {n:13} {spread(pct, 3, ' %')}   per round "
                          f"{', '.join(f'{v:.3f}' for v in pct)}")
-        ratios = [r[key]["program"] / r[key]["bare_readout"] for r in cpu if r[key]["bare_readout"] > 0]
-        lines.append(f"  {label:11} program/bare_readout per round: {ratio_text(ratios)}")
+        for base in BASELINES[1:]:
+            ratios = [r[key]["program"] / r[key][base] for r in cpu if r[key][base] > 0]
+            lines.append(f"  {label:11} program/{base} per round: {ratio_text(ratios)}")
 
     lines.append("private memory after start-up (KiB): RssAnon / VmRSS")
     for n in names:
         lines.append(f"  {n:13} {memory[n].get('RssAnon')} / {memory[n].get('VmRSS')}")
-    for base in ("bare_window", "bare_readout"):
+    for base in BASELINES:
         lines.append(f"  program/{base} RssAnon: {memory['program']['RssAnon'] / memory[base]['RssAnon']:.2f}x")
 
     lines.append("executable size (bytes)")

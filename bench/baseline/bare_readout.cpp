@@ -1,7 +1,12 @@
 // The least a cursor readout costs: one system STATIC text rewritten with "x,y" every 100 ms.
-#include <cstdio>
-
+// Built twice: with one cursor query per tick, and with two (QV_CURSOR_QUERIES=2), one per
+// coordinate as the program must make them.
 #include "baseline.h"
+
+#ifndef QV_CURSOR_QUERIES
+#define QV_CURSOR_QUERIES 1
+#define QV_READOUT_CLASS "QvBareReadout"
+#endif
 
 namespace {
 
@@ -12,8 +17,13 @@ constexpr int kTextId = 1;
 void ShowCursorPosition(HWND window) {
   POINT cursor{};
   GetCursorPos(&cursor);
+  if (QV_CURSOR_QUERIES == 2) {
+    POINT second{};
+    GetCursorPos(&second);
+    cursor.y = second.y;
+  }
   char text[32];
-  std::snprintf(text, sizeof(text), "%ld,%ld", static_cast<long>(cursor.x), static_cast<long>(cursor.y));
+  wsprintfA(text, "%d,%d", static_cast<int>(cursor.x), static_cast<int>(cursor.y));
   // Written even when unchanged: the program rewrites its readout on every tick too.
   SetWindowTextA(GetDlgItem(window, kTextId), text);
 }
@@ -43,7 +53,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
-  const HWND window = qvbase::CreateMainWindow("QvBareReadout", "bare readout", WindowProc);
+  const HWND window = qvbase::CreateMainWindow(QV_READOUT_CLASS, "bare readout", WindowProc);
   if (window == nullptr) return 1;
   ShowWindow(window, show);
   return qvbase::RunMessageLoop();

@@ -237,9 +237,14 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       RaiseWindowEvent(evt::kMayClose);
       return answer;
     }
-    case WM_ACTIVATE:
+    case WM_ACTIVATE: {
       OnActivate(wParam);
-      return Next(message, wParam, lParam);
+      const LRESULT result = Next(message, wParam, lParam);
+      // Some activations (a click on the caption while another program is in front, under Wine)
+      // never give the window the focus; the controls must get it back all the same.
+      if (LOWORD(wParam) != WA_INACTIVE && FocusedControl() == nullptr) OnSetFocus(nullptr);
+      return result;
+    }
     case WM_SETFOCUS:
       OnSetFocus(reinterpret_cast<HWND>(wParam));
       return 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -19,15 +20,17 @@ using namespace qv::ctl;
 
 // Sent from a thread of its own, like a message from another program; the test thread pumps meanwhile.
 LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  bool done = false;
+  std::atomic<LRESULT> result = 0;
+  std::atomic<bool> done = false;
   std::thread sender([&] {
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 2000, &answer);
+    ::SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL | SMTO_ABORTIFHUNG, 2000, &answer);
     result = static_cast<LRESULT>(answer);
     done = true;
   });
-  qvtest::PumpUntil(3000, [&] { return done; });
+  // The send is answered only while this thread pumps: pump until the sender is through, so that the
+  // join below never waits on a send that needs this thread.
+  while (!done) qvtest::PumpUntil(100, [&] { return done.load(); });
   sender.join();
   return result;
 }

@@ -50,6 +50,11 @@ class Pixels:
             return tuple(self.raw[i:i + 3])
         return None
 
+    @property
+    def rows(self):
+        """The pixels row by row: two images compare equal when these do."""
+        return [[self.at(x, y) for x in range(self.width)] for y in range(self.height)]
+
     def colours(self):
         return {self.at(x, y) for y in range(self.height) for x in range(self.width)}
 

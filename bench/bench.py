@@ -3,12 +3,13 @@
 
     python3 bench/bench.py [--soak-seconds N] [--trials N] [--click-seconds S]
 
-Run it after scripts/build.sh; it builds nothing itself (the click-rate part, bench/bench_clicks.py,
-compiles its small timer probe once into <build>/bench). It takes the two builds from QV_BUILD_DIR
-(default <repo>/build, laid out as scripts/build.sh makes it: <build>/i686, <build>/x86_64 and the
-helper programs in <build>/x86_64/tests/bin), starts its own Xvfb, wineserver and Wine desktop
-through scripts/wine-env.sh, runs the real x86-64 quorvin.exe and prints one table. Every figure in
-it is measured in that run. The table also goes to <build>/x86_64/bench.json and bench/README-table.md.
+Run it after scripts/build.sh; it builds nothing itself. It takes the two builds from QV_BUILD_DIR
+(default <repo>/build, laid out as scripts/build.sh makes it: <build>/i686, <build>/x86_64, the
+helper programs in <build>/x86_64/tests/bin and the probe in <build>/x86_64/bench/bin), starts its
+own Xvfb, wineserver and Wine desktop through scripts/wine-env.sh, runs the real x86-64 quorvin.exe
+and prints one table. Every figure in it is measured in that run. The table also goes to
+<build>/x86_64/bench.json and <build>/bench-table.md; `python3 bench/bench.py --refresh-readme`
+copies the last run's table into README.md.
 
 Figures: click rate per interval (bench/bench_clicks.py), stop latency, start latency, processor time
 idle and clicking, start-up time, size of both executables, and the running program's memory,
@@ -29,45 +30,36 @@ import shlex
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True
 REPO = Path(__file__).resolve().parents[1]
-E2E = REPO / "tests" / "e2e"
-sys.path.insert(0, str(E2E))
+sys.path.insert(0, str(REPO / "tests"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-qt = None  # tests/e2e/qvtest.py, imported once the environment is set (it reads it at import)
+from support.clock import now_ms  # noqa: E402
+from support.env import Environment, build_dir, tool, wine, wait_until, windows_path  # noqa: E402
+from support.inspector import CONSTANTS, Quorvin  # noqa: E402
+from support.target import ClickTarget, KeyClock  # noqa: E402
+from support.xinput import center, click, key_timed, mouse_move, xdotool  # noqa: E402
 
 # Clicks land here: left of and below the program window, inside the 800x600 Wine desktop.
 TARGET_RECT = (20, 420, 220, 160)  # x, y, width, height
 TARGET_SPOT = (120, 500)
 F8_SETTLE_S = 0.6
-
-
-def now_ms():
-    """Our side of the shared clock, in the target's units."""
-    return time.clock_gettime(time.CLOCK_MONOTONIC_RAW) * 1000.0
+TABLE = "bench-table.md"  # under the build folder
+README_BEGIN, README_END = "<!-- benchmark table -->", "<!-- end of benchmark table -->"
 
 
 # --- helper programs ---------------------------------------------------------------------------
 
-def tool(name):
-    """A helper program from tests/tools: QV_<NAME> or beside qvinspect.exe."""
-    path = os.environ.get("QV_" + name.upper()) or str(Path(os.environ["QV_INSPECT"]).with_name(name + ".exe"))
-    if not Path(path).is_file():
-        raise SystemExit(f"{path} is missing: build it with scripts/build.sh")
-    return path
-
-
-def probe(*args, timeout=60.0):
-    """Runs qvprobe and returns its JSON lines."""
-    _, out, err = qt.wine(tool("qvprobe"), *args, timeout=timeout, check=False)
+def probe(*args, timeout=60.0, name="qvprobe"):
+    """Runs qvprobe (or bench_probe) and returns its JSON lines."""
+    _, out, err = wine(tool(name), *args, timeout=timeout, check=False)
     lines = [json.loads(line) for line in out.splitlines() if line.strip().startswith("{")]
     if not lines:
-        raise RuntimeError(f"qvprobe {args}: no answer: {err[-500:]}")
+        raise RuntimeError(f"{name} {args}: no answer: {err[-500:]}")
     return lines
 
 
@@ -128,7 +120,7 @@ def start_traced_quorvin():
     saved = os.environ.get("WINEDEBUG")
     os.environ["WINEDEBUG"] = "-all,trace+gdi"
     try:
-        app = qt.Quorvin()
+        app = Quorvin()
     finally:
         if saved is None:
             os.environ.pop("WINEDEBUG", None)
@@ -139,88 +131,32 @@ def start_traced_quorvin():
 
 # --- driving the program -----------------------------------------------------------------------
 
-def key_timed(name):
-    """Presses a key; returns (before, after) on the shared clock: the press lies in between."""
-    before = now_ms()
-    qt.xdotool("key", "--delay", 0, name)
-    return before, now_ms()
-
-
-class KeyClock:
-    """When a key press really reached Wine: qvprobe's low-level keyboard hook stamps every press.
-
-    An xdotool call takes 30-50 ms, most of it before the key goes out, so the time around the call
-    says little; the hook's stamp is on the shared clock, taken where Wine also finds the hot key.
-    """
-
-    VK = {"F7": 0x76, "F8": 0x77}
-
-    def __init__(self, seconds=900):
-        self.out = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([os.environ["QV_WINE"], tool("qvprobe"), "keys", str(int(seconds * 1000))],
-                                     stdin=subprocess.DEVNULL, stdout=self.out, stderr=subprocess.DEVNULL,
-                                     start_new_session=True)
-        qt.wait_until(lambda: self._lines(), 20, 0.05, "the key hook")
-
-    def _lines(self):
-        data = os.pread(self.out.fileno(), 1 << 20, 0).decode("utf-8", "replace")
-        return [json.loads(line) for line in data.splitlines() if line.startswith("{")]
-
-    def press(self, name):
-        """Presses the key; returns its time (the hook's, or the middle of the xdotool call)."""
-        seen = len(self._lines())
-        before, after = key_timed(name)
-        try:
-            hit = qt.wait_until(lambda: [x for x in self._lines()[seen:] if x.get("vk") == self.VK[name]], 2, 0.005,
-                                f"{name} at the key hook")
-            return hit[0]["ms"], False
-        except AssertionError:
-            return (before + after) / 2, True
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-        self.out.close()
-
-
-def presses(target, after=float("-inf")):
-    return [e[1] for e in target.events() if e[0] in ("LDOWN", "RDOWN") and e[1] > after]
-
-
-def wait_presses(target, after, count, timeout):
-    return qt.wait_until(lambda: len(presses(target, after)) >= count and presses(target, after), timeout, 0.005,
-                         f"{count} clicks on the target")
+def press(keys, name):
+    """Presses the key; returns its time on the shared clock and whether it had to be guessed."""
+    return keys.press(name, key_timed)
 
 
 def stop_clicking(target):
     """F8, then waits until no click has come for a while."""
-    qt.mouse_move(*TARGET_SPOT)
+    mouse_move(*TARGET_SPOT)
     key_timed("F8")
-    quiet_since = time.monotonic()
-    seen = len(target.events())
-    while time.monotonic() - quiet_since < 0.3:
-        time.sleep(0.05)
-        if len(target.events()) != seen:
-            seen = len(target.events())
-            quiet_since = time.monotonic()
+    target.wait_quiet(0.3, timeout=30)
 
 
 def click_exit_button(app):
     """A real click on 按钮5; returns the program's full exit code."""
-    rect = app.control(qt.按钮5)["screen"]
-    qt.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+    click(*center(app.control(CONSTANTS.controls["按钮5"])["screen"]))
     return app.exit_code()
 
 
 def check_shared_clock(target):
     """Clicks the target ourselves and checks that its stamp falls in our before/after window."""
-    qt.mouse_move(*TARGET_SPOT)
+    mouse_move(*TARGET_SPOT)
     since = len(target.events())
     before = now_ms()
-    qt.xdotool("click", 1)
+    xdotool("click", 1)
     after = now_ms()
-    stamp = qt.wait_until(lambda: [e[1] for e in target.events()[since:] if e[0] == "LDOWN"], 5, 0.005,
+    stamp = wait_until(lambda: [e[1] for e in target.events()[since:] if e[0] == "LDOWN"], 5, 0.005,
                           "our own click on the target")[0]
     return {"click_sent_ms": [0.0, round(after - before, 2)], "stamp_ms": round(stamp - before, 2),
             "consistent": before - 1 <= stamp <= after + 100}
@@ -240,16 +176,16 @@ def soak(seconds, warmup_s=5.0, name="soak"):
         app.wait_window()
         time.sleep(1.0)
         result = {"startup": figures(app, trace)}
-        target = qt.ClickTarget(*TARGET_RECT, seconds=int(seconds + warmup_s + 120), name=name)
-        qt.mouse_move(*TARGET_SPOT)
+        target = ClickTarget(*TARGET_RECT, seconds=int(seconds + warmup_s + 120), name=name)
+        mouse_move(*TARGET_SPOT)
         pressed = key_timed("F7")[0]
-        wait_presses(target, pressed, 5, 10)
+        target.wait_presses(pressed, 5, 10)
         time.sleep(warmup_s)
         result["before"] = figures(app, trace)
-        count_before, t_before = len(presses(target)), now_ms()
+        count_before, t_before = len(target.times()), now_ms()
         time.sleep(max(0.0, seconds - 2.0))  # the two samples take about a second each
         result["after"] = figures(app, trace)
-        count_after, t_after = len(presses(target)), now_ms()
+        count_after, t_after = len(target.times()), now_ms()
         result["clicks_per_s"] = (count_after - count_before) * 1000.0 / (t_after - t_before)
         result["soak_s"] = (t_after - t_before) / 1000.0
         result["ping"] = probe("ping", app.pid, 100, 1000)[0]
@@ -271,8 +207,10 @@ def growth(result):
 # --- measurements ------------------------------------------------------------------------------
 
 def measure_startup(trials):
-    exe = qt.windows_path(os.environ["QV_EXE_X64"])
-    runs = probe("startup", exe, trials, timeout=60 + 20 * trials)
+    exe = windows_path(os.environ["QV_EXE_X64"])
+    runs = probe("startup", exe, trials, timeout=60 + 20 * trials, name="bench_probe")
+    if "error" in runs[0]:
+        raise RuntimeError(f"bench_probe startup: {runs[0]}")
     visible = [r["visible_ms"] for r in runs if r["visible_ms"] >= 0]
     created = [r["created_ms"] for r in runs if r["created_ms"] >= 0]
     return {"visible_ms": visible, "created_ms": created, "exit_codes": [r["exit_code"] for r in runs]}
@@ -282,13 +220,13 @@ def measure_stop_latency(keys, target, trials):
     """At 1 ms: F8 while clicking; clicks that arrive after the key and the time to the last one."""
     rows = []
     for _ in range(trials):
-        qt.mouse_move(*TARGET_SPOT)
-        started, _ = keys.press("F7")
-        wait_presses(target, started, 20, 10)
-        time.sleep(0.3)
-        pressed, guessed = keys.press("F8")
-        time.sleep(F8_SETTLE_S)
-        times = presses(target, started)
+        mouse_move(*TARGET_SPOT)
+        started, _ = press(keys, "F7")
+        target.wait_presses(started, 20, 10)
+        time.sleep(0.3)  # clicking in full swing when F8 comes
+        pressed, guessed = press(keys, "F8")
+        time.sleep(F8_SETTLE_S)  # the measured window: clicks in flight arrive in it
+        times = target.times(started)
         rows.append({"clicks_after_f8": len([t for t in times if t > pressed]),
                      "f8_to_last_click_ms": max(times) - pressed,
                      "clicks_per_s": (len(times) - 1) * 1000.0 / (max(times) - min(times)),
@@ -298,15 +236,16 @@ def measure_stop_latency(keys, target, trials):
 
 def measure_start_latency(keys, app, target, index, interval_ms, trials):
     """F7 at the given interval: time from the key to the first click."""
-    app.inspect("setsel", hex(qt.组合框2), index)
+    combo = hex(CONSTANTS.controls["组合框2"])
+    app.inspect("setsel", combo, index)
     rows = []
     for _ in range(trials):
-        qt.mouse_move(*TARGET_SPOT)
-        pressed, guessed = keys.press("F7")
-        first = wait_presses(target, pressed, 1, interval_ms / 1000 + 5)[0]
+        mouse_move(*TARGET_SPOT)
+        pressed, guessed = press(keys, "F7")
+        first = target.wait_presses(pressed, 1, interval_ms / 1000 + 5)[0]
         rows.append({"f7_to_first_click_ms": first - pressed, "key_time_guessed": guessed})
         stop_clicking(target)
-    app.inspect("setsel", hex(qt.组合框2), 0)
+    app.inspect("setsel", combo, 0)
     return rows
 
 
@@ -348,14 +287,14 @@ def measure_cpu(app, target, seconds, clicking):
     pids = {"program": program_unix_pid(), "wineserver": wineserver_pid(),
             "xvfb": int(os.environ.get("QV_XVFB_PID") or 0) or None}
     if clicking:
-        qt.mouse_move(*TARGET_SPOT)
+        mouse_move(*TARGET_SPOT)
         started = key_timed("F7")[0]
-        wait_presses(target, started, 20, 10)
-    t0, count0 = now_ms(), len(presses(target))
+        target.wait_presses(started, 20, 10)
+    t0, count0 = now_ms(), len(target.times())
     start = {k: process_cpu(p) for k, p in pids.items() if p}
     reported = probe("cpu", app.pid, int(seconds * 1000), timeout=seconds + 60)[0]
     end = {k: process_cpu(p) for k, p in pids.items() if p}
-    wall, count1 = now_ms() - t0, len(presses(target))
+    wall, count1 = now_ms() - t0, len(target.times())
     if clicking:
         stop_clicking(target)
     used = {k: end[k] - start[k] for k in end}
@@ -368,7 +307,7 @@ def measure_cpu(app, target, seconds, clicking):
 def measure_clicks(seconds):
     """Click rate per interval: bench/bench_clicks.py's measurement, run in our environment."""
     import bench_clicks
-    return bench_clicks.measure(argparse.Namespace(seconds=seconds), Path(os.environ["QV_BUILD_DIR"]))
+    return bench_clicks.measure(argparse.Namespace(seconds=seconds))
 
 
 # --- the table ---------------------------------------------------------------------------------
@@ -426,86 +365,40 @@ def machine():
     }
 
 
-# --- environment -------------------------------------------------------------------------------
-
-class Environment:
-    """Xvfb, wineserver and the Wine desktop of scripts/wine-env.sh, kept up by one bash process."""
-
-    def __init__(self, build):
-        self.log = open(build / "bench-env.log", "w")
-        env_file = Path(tempfile.mkstemp(prefix="qvbench-env-")[1])
-        script = (
-            'source "$1" && qv_trap_stop && qv_start_xvfb && qv_start_wine "$2" || exit 1\n'
-            'env -0 > "$3"; printf "QV_XVFB_PID=%s\\0" "$QV_XVFB_PID" >> "$3"\n'
-            "read -r _\n")
-        keeper = build / "x86_64" / "tests" / "bin" / "qvdesktop.exe"
-        self.proc = subprocess.Popen(
-            ["bash", "-c", script, "bench", str(REPO / "scripts" / "wine-env.sh"), str(keeper), str(env_file)],
-            stdin=subprocess.PIPE, stdout=self.log, stderr=self.log, env={**os.environ, "QV_BUILD_DIR": str(build)},
-            start_new_session=True)
-        deadline = time.monotonic() + 120
-        while not env_file.read_bytes().endswith(b"\0") or b"QV_XVFB_PID=" not in env_file.read_bytes():
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                raise SystemExit(f"the Wine environment did not start; see {self.log.name}")
-            time.sleep(0.1)
-        for item in env_file.read_bytes().split(b"\0"):
-            name, sep, value = item.decode("utf-8", "replace").partition("=")
-            if sep and (name in ("DISPLAY", "LANG", "WINE", "WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES")
-                        or name.startswith("QV_")):
-                os.environ[name] = value
-        env_file.unlink()
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            try:
-                self.proc.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.proc.terminate()
-                self.proc.wait()
-        self.log.close()
-
-
-def set_paths(build):
-    x64 = build / "x86_64"
-    bin_dir = x64 / "tests" / "bin"
-    paths = {
-        "QV_EXE_X64": x64 / "quorvin.exe",
-        "QV_EXE_I686": build / "i686" / "quorvin.exe",
-        "QV_INSPECT": bin_dir / "qvinspect.exe",
-        "QV_TARGET": bin_dir / "qvtarget.exe",
-        "QV_OUTPUT_DIR": x64 / "bench-output",
-    }
-    for name, path in paths.items():
-        if name != "QV_OUTPUT_DIR" and not path.is_file():
-            raise SystemExit(f"{path} is missing: run scripts/build.sh first")
-        os.environ.setdefault(name, str(path))
-    os.environ.setdefault("QV_WINE", os.environ.get("WINE", "/usr/lib/wine/wine64"))
-
-
 # --- main --------------------------------------------------------------------------------------
 
+def refresh_readme(build):
+    """Puts the last run's table (<build>/bench-table.md) into README.md between its markers."""
+    table = (build / TABLE).read_text().strip()
+    readme = REPO / "README.md"
+    text = readme.read_text()
+    begin, end = text.index(README_BEGIN) + len(README_BEGIN), text.index(README_END)
+    readme.write_text(text[:begin] + "\n" + table + "\n" + text[end:])
+    print(f"bench: README.md now shows the table of {build / TABLE}", file=sys.stderr)
+    return 0
+
+
 def main():
-    global qt
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--soak-seconds", type=float, default=60.0, help="length of the soak (default 60)")
     parser.add_argument("--trials", type=int, default=5, help="trials per latency figure (default 5)")
     parser.add_argument("--click-seconds", type=float, default=None,
                         help="clicking time per interval for the click rates (default: bench_clicks.py's, 3 s at "
                              "1 and 50 ms, 6 s at 500 and 1000 ms)")
+    parser.add_argument("--refresh-readme", action="store_true",
+                        help="measure nothing: copy the last run's table into README.md")
     args = parser.parse_args()
+    build = build_dir()
+    if args.refresh_readme:
+        return refresh_readme(build)
     command = "python3 bench/bench.py " + " ".join(shlex.quote(a) for a in sys.argv[1:])
     command = command.strip()
 
-    build = Path(os.environ.get("QV_BUILD_DIR") or REPO / "build").resolve()
-    set_paths(build)
     began = time.monotonic()
     env = Environment(build)
     timings = {}
     raw = {}
     try:
-        import qvtest
-        qt = qvtest
         info = machine()
 
         def timed(name, fn, *a):
@@ -521,18 +414,18 @@ def main():
         except (ImportError, AttributeError, TypeError, KeyError) as error:
             raw["clicks"] = {"error": f"bench/bench_clicks.py not usable: {error!r}"}
 
-        app = qt.Quorvin()
+        app = Quorvin()
         target = keys = None
         try:
             app.wait_window()
-            target = qt.ClickTarget(*TARGET_RECT, seconds=900, name="bench")
+            target = ClickTarget(*TARGET_RECT, seconds=900, name="bench")
             keys = KeyClock()
             raw["clock"] = check_shared_clock(target)
             raw["stop"] = timed("stop latency", measure_stop_latency, keys, target, args.trials)
-            raw["start_500"] = timed("start latency 500 ms", measure_start_latency, keys, app, target, 2, 500,
-                                     max(3, args.trials - 2))
-            raw["start_1000"] = timed("start latency 1000 ms", measure_start_latency, keys, app, target, 3, 1000,
-                                      max(3, args.trials - 2))
+            for interval in (500, 1000):
+                raw[f"start_{interval}"] = timed(f"start latency {interval} ms", measure_start_latency, keys, app,
+                                                 target, CONSTANTS.intervals_ms.index(interval), interval,
+                                                 max(3, args.trials - 2))
             raw["cpu_idle"] = timed("processor time off", measure_cpu, app, target, 5.0, False)
             raw["cpu_clicking"] = timed("processor time clicking", measure_cpu, app, target, 5.0, True)
             raw["plain_exit_code"] = app.close()
@@ -559,13 +452,12 @@ def main():
     print(table.text())
     out = build / "x86_64" / "bench.json"
     out.write_text(json.dumps(report, indent=2, ensure_ascii=False) + "\n")
-    (REPO / "bench" / "README-table.md").write_text(
-        "# Benchmark table\n\n"
-        f"Generated by `{command}`; do not edit.\n\n"
+    (build / TABLE).write_text(
         f"Machine: `{info['uname']}`, {info['cores']} cores ({info['cpu']}), {info['wine']}, {info['date']}. "
         f"Run time {total} s ({', '.join(f'{k} {v} s' for k, v in timings.items())}).\n\n"
         + table.markdown() + "\n")
-    print(f"bench: wrote {out} and {REPO / 'bench' / 'README-table.md'}", file=sys.stderr)
+    print(f"bench: wrote {out} and {build / TABLE}; python3 bench/bench.py --refresh-readme puts the table into "
+          "README.md", file=sys.stderr)
     return 0
 
 

@@ -7,10 +7,10 @@ Run from the repository (builds first, then uses its own Xvfb, Wine prefix and d
 
 For each setting of the interval selector (1, 50, 500, 1000 ms) quorvin.exe clicks onto a recording
 window (tests/tools/qvtarget) for a fixed time: 3 s at 1 and 50 ms, 6 s at 500 and 1000 ms by default;
---seconds S uses S for all. Clicks are counted where they arrive, on the target's own clock. The
-ceiling is what the platform timer allows: 1000 / max(interval, minimum timer period), the minimum
-period being measured by a small probe program (SetTimer at 1 ms); without a MinGW compiler the probe
-is skipped and Wine's documented 10 ms clamp is assumed (the note column says which).
+--seconds S uses S for all. Clicks are counted where they arrive, on the shared clock. The ceiling
+is what the platform timer allows: 1000 / max(interval, minimum timer period), the minimum period
+being measured by bench_probe timer (SetTimer at 1 ms); should the probe give no answer, Wine's
+documented 10 ms clamp is assumed (the note column says which).
 
 Prints one table and writes the same figures to <build>/bench_clicks.json. A benchmark, not a test:
 it never fails because of speed. Inside an existing test environment (QV_EXE_X64, DISPLAY and
@@ -20,57 +20,28 @@ WINEPREFIX set, as under ctest) it uses that environment instead of starting its
 import argparse
 import json
 import os
-import shutil
 import subprocess
 import sys
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
-sys.path.insert(0, str(REPO / "tests" / "e2e"))
+sys.path.insert(0, str(REPO / "tests"))
 
-SETTINGS = [(0, 1), (1, 50), (2, 500), (3, 1000)]  # (item of 组合框2, milliseconds)
+from support.clickrig import ClickRig, presses  # noqa: E402
+from support.env import Environment, build_dir, tool, wine  # noqa: E402
+from support.inspector import CONSTANTS  # noqa: E402
+from support.stats import gaps, median, percentile  # noqa: E402
+
 DEFAULT_SECONDS = {1: 3.0, 50: 3.0, 500: 6.0, 1000: 6.0}
 WINE_CLAMP_MS = 10.0
-COMPILER = "x86_64-w64-mingw32-g++-posix"
-
-PROBE_SOURCE = r"""
-// Measures the spacing of WM_TIMER for a 1 ms SetTimer: the platform's minimum timer period.
-#include <windows.h>
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
-int main() {
-  LARGE_INTEGER frequency, now;
-  QueryPerformanceFrequency(&frequency);
-  std::vector<double> ticks;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
-  const ULONGLONG end = GetTickCount64() + 2000;
-  MSG msg;
-  while (GetTickCount64() < end && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message != WM_TIMER) continue;
-    QueryPerformanceCounter(&now);
-    ticks.push_back(static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart));
-  }
-  KillTimer(nullptr, timer);
-  std::vector<double> gaps;
-  for (size_t i = 1; i < ticks.size(); ++i) gaps.push_back(ticks[i] - ticks[i - 1]);
-  std::sort(gaps.begin(), gaps.end());
-  const double median = gaps.empty() ? 0.0 : gaps[gaps.size() / 2];
-  const double mean = ticks.size() < 2 ? 0.0 : (ticks.back() - ticks.front()) / static_cast<double>(gaps.size());
-  std::printf("{\"ticks\":%u,\"median_ms\":%.3f,\"mean_ms\":%.3f}\n", static_cast<unsigned>(ticks.size()), median, mean);
-  return 0;
-}
-"""
 
 
 def parse_args():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--seconds", type=float, help="clicking time per setting (default 3 s / 6 s)")
-    parser.add_argument("--build", default=os.environ.get("QV_BUILD_DIR") or str(REPO / "build"),
+    parser.add_argument("--build", default=str(build_dir()),
                         help="build folder (default QV_BUILD_DIR or <repo>/build)")
     parser.add_argument("--no-build", action="store_true", help="do not run scripts/build.sh first")
-    parser.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
     return parser.parse_args()
 
 
@@ -78,40 +49,9 @@ def in_test_environment():
     return all(os.environ.get(name) for name in ("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX"))
 
 
-def relaunch_in_wine_environment(args, build):
-    """Runs this script again inside scripts/wine-env.sh with a private X screen and Wine desktop."""
-    bin_dir = build / "x86_64" / "tests" / "bin"
-    env = dict(os.environ,
-               QV_BUILD_DIR=str(build),
-               QV_EXE_X64=str(build / "x86_64" / "quorvin.exe"),
-               QV_INSPECT=str(bin_dir / "qvinspect.exe"),
-               QV_TARGET=str(bin_dir / "qvtarget.exe"),
-               QV_OUTPUT_DIR=str(build / "bench-output"),
-               PYTHONDONTWRITEBYTECODE="1")
-    env.pop("DISPLAY", None)
-    forwarded = ["--build", str(build), "--inside"] + (["--seconds", str(args.seconds)] if args.seconds else [])
-    script = ('source "$QV_REPO_DIR/scripts/wine-env.sh" && qv_trap_stop && qv_start_xvfb && '
-              'qv_start_wine "$QV_KEEPER" && export QV_WINE="$WINE" && python3 "$QV_BENCH" "$@"')
-    env.update(QV_REPO_DIR=str(REPO), QV_KEEPER=str(bin_dir / "qvdesktop.exe"), QV_BENCH=str(Path(__file__).resolve()))
-    return subprocess.run(["bash", "-c", script, "bench_clicks", *forwarded], env=env).returncode
-
-
-def probe_min_period(build):
-    """The minimum SetTimer period in ms, measured under Wine; None when no probe could be built."""
-    compiler = shutil.which(COMPILER)
-    if compiler is None:
-        return None, f"{COMPILER} not found"
-    out_dir = build / "bench"
-    out_dir.mkdir(parents=True, exist_ok=True)
-    source, exe = out_dir / "timer_probe.cpp", out_dir / "timer_probe.exe"
-    if not source.exists() or source.read_text() != PROBE_SOURCE:
-        source.write_text(PROBE_SOURCE)
-    if not exe.exists() or exe.stat().st_mtime < source.stat().st_mtime:
-        built = subprocess.run([compiler, "-O2", "-static", "-o", str(exe), str(source)], capture_output=True, text=True)
-        if built.returncode != 0:
-            return None, "probe did not compile: " + built.stderr.strip()[:200]
-    import qvtest as qt
-    code, out, err = qt.wine(exe, timeout=30, check=False)
+def probe_min_period():
+    """The minimum SetTimer period in ms, measured under Wine; None when the probe gave no answer."""
+    code, out, err = wine(tool("bench_probe"), "timer", 2000, timeout=30, check=False)
     try:
         answer = json.loads(out.strip().splitlines()[-1])
     except (ValueError, IndexError):
@@ -121,10 +61,8 @@ def probe_min_period(build):
     return answer["mean_ms"], f"probe: {answer['ticks']} ticks of SetTimer(1 ms), median {answer['median_ms']:.2f} ms"
 
 
-def measure(args, build):
-    from clicking_util import ClickRig, gaps, median, percentile, presses
-
-    min_period, probe_note = probe_min_period(build)
+def measure(args):
+    min_period, probe_note = probe_min_period()
     if min_period is None:
         floor, floor_note = WINE_CLAMP_MS, f"Wine's documented {WINE_CLAMP_MS:.0f} ms clamp, assumed ({probe_note})"
     else:
@@ -133,7 +71,7 @@ def measure(args, build):
     rows = []
     rig = ClickRig("bench")
     try:
-        for index, interval in SETTINGS:
+        for index, interval in enumerate(CONSTANTS.intervals_ms):
             seconds = args.seconds or DEFAULT_SECONDS[interval]
             rig.stop()
             rig.set_up(kind=0, interval_index=index)
@@ -180,11 +118,16 @@ def print_table(result):
 def main():
     args = parse_args()
     build = Path(args.build).resolve()
-    if not args.inside and not in_test_environment():
+    env = None
+    if not in_test_environment():
         if not args.no_build:
             subprocess.run([str(REPO / "scripts" / "build.sh")], check=True, env=dict(os.environ, QV_BUILD_DIR=str(build)))
-        return relaunch_in_wine_environment(args, build)
-    result = measure(args, build)
+        env = Environment(build, "bench-clicks-env.log")
+    try:
+        result = measure(args)
+    finally:
+        if env is not None:
+            env.close()
     print_table(result)
     out = build / "bench_clicks.json"
     out.write_text(json.dumps(result, indent=2, ensure_ascii=False) + "\n")

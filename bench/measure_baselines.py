@@ -26,12 +26,19 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[1]
+sys.path.insert(0, str(REPO / "tests"))
+
+from support.env import Environment, wait_until, windows_path  # noqa: E402
+from support.inspector import CONSTANTS  # noqa: E402
+from support.stats import spread  # noqa: E402
+from support.xinput import point_at  # noqa: E402
+
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 # Top-left corners inside the 800x600 Wine desktop; the program centres itself (252,216)-(547,384).
 PLACES = {"bare_window": (0, 0), "bare_readout": (505, 0), "bare_readout2": (0, 420)}
-CLASSES = {"program": "QuorvinMainWindow", "bare_window": "QvBareWindow", "bare_readout": "QvBareReadout",
-           "bare_readout2": "QvBareReadout2"}
+CLASSES = {"program": None, "bare_window": "QvBareWindow", "bare_readout": "QvBareReadout",
+           "bare_readout2": "QvBareReadout2"}  # program: set at start
 # What each ratio is taken against: the least any window costs, the least any readout costs, and a
 # readout that also queries the cursor once per coordinate, as the program must.
 BASELINES = ("bare_window", "bare_readout", "bare_readout2")
@@ -61,59 +68,11 @@ def executables(build, program=None):
     return paths
 
 
-class Environment:
-    """Xvfb, wineserver and the Wine desktop of scripts/wine-env.sh, held up by one bash process."""
-
-    def __init__(self, build, keeper):
-        self.log = open(build / "measure-baselines-env.log", "w")
-        env_file = Path(tempfile.mkstemp(prefix="qvbase-env-")[1])
-        script = ('source "$1" && qv_trap_stop && qv_start_xvfb && qv_start_wine "$2" || exit 1\n'
-                  'env -0 > "$3"; printf "QV_XVFB_PID=%s\\0" "$QV_XVFB_PID" >> "$3"\n'
-                  "read -r _\n")
-        self.proc = subprocess.Popen(
-            ["bash", "-c", script, "env", str(REPO / "scripts" / "wine-env.sh"), str(keeper), str(env_file)],
-            stdin=subprocess.PIPE, stdout=self.log, stderr=self.log, start_new_session=True,
-            env={**os.environ, "QV_BUILD_DIR": str(build)})
-        deadline = time.monotonic() + 120
-        while b"QV_XVFB_PID=" not in env_file.read_bytes():
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                raise SystemExit(f"the Wine environment did not start; see {self.log.name}")
-            time.sleep(0.1)
-        for item in env_file.read_bytes().split(b"\0"):
-            name, sep, value = item.decode("utf-8", "replace").partition("=")
-            if sep and (name in ("DISPLAY", "LANG", "WINE", "WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES")
-                        or name.startswith("QV_")):
-                os.environ[name] = value
-        env_file.unlink()
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            try:
-                self.proc.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.proc.terminate()
-                self.proc.wait()
-        self.log.close()
-
-
-def start_environment(build, keeper):
-    return Environment(build, keeper)
-
-
-def wait_until(predicate, timeout, what, interval=0.02):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
-
-
-def windows_path(path):
-    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+def start_environment(build, keeper=None):
+    """The Wine environment (support.env.Environment); the program's class comes from its header."""
+    env = Environment(build, "measure-baselines-env.log")
+    CLASSES["program"] = CONSTANTS.classes["main"]
+    return env
 
 
 def wine(*args, stdin=subprocess.DEVNULL, stdout=None, stderr=subprocess.DEVNULL):
@@ -129,11 +88,6 @@ def probe(probe_exe, *args, timeout=120):
     proc.wait(timeout=timeout)
     out.seek(0)
     return [json.loads(line) for line in out.read().decode().splitlines() if line.startswith("{")]
-
-
-def move_pointer(x, y):
-    subprocess.run(["xdotool", "mousemove", str(int(os.environ.get("QV_DESKTOP_X", 0)) + x),
-                    str(int(os.environ.get("QV_DESKTOP_Y", 0)) + y)], check=True, stdin=subprocess.DEVNULL)
 
 
 # --- Linux accounting of one process -----------------------------------------------------------
@@ -195,7 +149,7 @@ class Running:
             place = PLACES.get(name)
             self.procs[name] = wine(exe, *(place or ()))
         for name in self.procs:
-            wait_until(lambda n=name: self._window_shown(n), 30, f"{name}'s window")
+            wait_until(lambda n=name: self._window_shown(n), 30, 0.02, f"{name}'s window")
 
     def _window_shown(self, name):
         if self.procs[name].poll() is not None:
@@ -248,13 +202,6 @@ def sizes(paths):
 
 
 # --- report ------------------------------------------------------------------------------------
-
-def spread(values, digits=2, unit=""):
-    if not values:
-        return "n/a"
-    return (f"min {min(values):.{digits}f}{unit} / median {statistics.median(values):.{digits}f}{unit} / "
-            f"max {max(values):.{digits}f}{unit}")
-
 
 def ratio_text(values, digits=2):
     return "n/a" if not values else spread(values, digits, "x")
@@ -310,7 +257,7 @@ def main():
     try:
         exes = {n: paths[n] for n in CLASSES}
         startup = measure_startup(paths["probe"], exes, args.trials)
-        move_pointer(*POINTER_REST)
+        point_at(*POINTER_REST)
         running = Running(paths["probe"], exes)
         try:
             time.sleep(1.0)  # let start-up work (first paints, font caches) end before idle counts

@@ -1,4 +1,5 @@
-// bench_probe: the Windows side of bench/measure_baselines.py and bench/xlatency.py.
+// bench_probe: the Windows side of the benchmarks (bench/bench.py, bench/bench_clicks.py,
+// bench/measure_baselines.py, bench/xlatency.py).
 //
 //   bench_probe startup <exe> <trials>   per trial: start <exe>, time until a top-level window of that
 //                                        process exists and until it is visible, then WM_CLOSE and
@@ -8,25 +9,23 @@
 //   bench_probe clock                    per line read from standard input, one line with
 //                                        QueryPerformanceCounter in 100 ns units: the caller brackets
 //                                        it with its own clock to relate the two
+//   bench_probe timer <ms>               the spacing of WM_TIMER for SetTimer(1 ms) over <ms>: the
+//                                        platform's minimum timer period
 //
 // Any window counts for start-up, not one class: the baselines and the program are timed alike.
 
 #include <windows.h>
-#include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cwchar>
 #include <string>
+#include <vector>
+
+#include "tool_io.h"
 
 namespace {
 
-double NowMs() {
-  LARGE_INTEGER frequency{}, now{};
-  QueryPerformanceFrequency(&frequency);
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using namespace qvtools;
 
 struct Search {
   DWORD pid;
@@ -62,8 +61,7 @@ int Startup(const std::wstring& exe, int trials) {
     const double t0 = NowMs();
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info)) {
-      std::printf("{\"error\": \"CreateProcess failed\", \"code\": %lu}\n", GetLastError());
-      return 2;
+      return FailWithCode("CreateProcess failed", GetLastError(), 2);
     }
     double createdMs = -1, visibleMs = -1;
     HWND window = nullptr;
@@ -86,9 +84,12 @@ int Startup(const std::wstring& exe, int trials) {
     }
     CloseHandle(info.hThread);
     CloseHandle(info.hProcess);
-    std::printf("{\"trial\": %d, \"created_ms\": %.3f, \"visible_ms\": %.3f, \"exit_code\": %lu}\n", trial, createdMs,
-                visibleMs, exitCode);
-    std::fflush(stdout);
+    Print(Object()
+              .Add("trial", Num(trial))
+              .Add("created_ms", Real(createdMs))
+              .Add("visible_ms", Real(visibleMs))
+              .Add("exit_code", Num(exitCode))
+              .Str());
   }
   return 0;
 }
@@ -100,7 +101,7 @@ int Find(const std::wstring& className) {
     ++found;
     if (IsWindowVisible(window)) ++visible;
   }
-  std::printf("{\"found\": %d, \"visible\": %d}\n", found, visible);
+  Print(Object().Add("found", Num(found)).Add("visible", Num(visible)).Str());
   return 0;
 }
 
@@ -110,7 +111,7 @@ int Close(const std::wstring& className) {
        window = FindWindowExW(nullptr, window, className.c_str(), nullptr)) {
     if (PostMessageW(window, WM_CLOSE, 0, 0)) ++posted;
   }
-  std::printf("{\"posted\": %d}\n", posted);
+  Print(Object().Add("posted", Num(posted)).Str());
   return posted > 0 ? 0 : 1;
 }
 
@@ -130,18 +131,38 @@ int Clock() {
   return 0;
 }
 
+int Timer(DWORD ms) {
+  std::vector<double> ticks;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
+  const ULONGLONG end = GetTickCount64() + ms;
+  MSG msg;
+  while (GetTickCount64() < end && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == WM_TIMER) ticks.push_back(NowMs());
+  }
+  KillTimer(nullptr, timer);
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < ticks.size(); ++i) gaps.push_back(ticks[i] - ticks[i - 1]);
+  std::sort(gaps.begin(), gaps.end());
+  const double median = gaps.empty() ? 0.0 : gaps[gaps.size() / 2];
+  const double mean = gaps.empty() ? 0.0 : (ticks.back() - ticks.front()) / static_cast<double>(gaps.size());
+  Print(Object()
+            .Add("ticks", Num(static_cast<long long>(ticks.size())))
+            .Add("median_ms", Real(median))
+            .Add("mean_ms", Real(mean))
+            .Str());
+  return 0;
+}
+
 }  // namespace
 
 int main() {
-  int count = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  const std::wstring command = count > 1 ? argv[1] : L"";
-  int rc = 64;
-  if (command == L"startup" && count >= 4) rc = Startup(argv[2], _wtoi(argv[3]));
-  else if (command == L"find" && count >= 3) rc = Find(argv[2]);
-  else if (command == L"close" && count >= 3) rc = Close(argv[2]);
-  else if (command == L"clock") rc = Clock();
-  else std::fputs("usage: bench_probe startup <exe> <trials> | find <class> | close <class> | clock\n", stderr);
-  LocalFree(argv);
-  return rc;
+  const std::vector<std::wstring> args = Arguments();
+  const std::wstring command = args.empty() ? L"" : args[0];
+  if (command == L"startup" && args.size() >= 3) return Startup(args[1], static_cast<int>(ParseNumber(args[2])));
+  if (command == L"find" && args.size() >= 2) return Find(args[1]);
+  if (command == L"close" && args.size() >= 2) return Close(args[1]);
+  if (command == L"clock") return Clock();
+  if (command == L"timer" && args.size() >= 2) return Timer(static_cast<DWORD>(ParseNumber(args[1])));
+  std::fputs("usage: bench_probe startup <exe> <trials> | find <class> | close <class> | clock | timer <ms>\n", stderr);
+  return 64;
 }

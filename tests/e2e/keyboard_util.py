@@ -1,27 +1,20 @@
 """Focus, caption clicks, combo state and screen crops for the keyboard and readout tests."""
 
-import re
-import subprocess
 import time
 
 import qvtest as q
-
-# ImageMagick's own convert: another one earlier on PATH need not read PNG.
-CONVERT = "/usr/bin/convert"
+from support.clickrig import tab_order
+from support.screen import Pixels, crop  # noqa: F401
 
 # The focus order that Tab walks.
-FOCUS_ORDER = [q.组合框1, q.组合框2, q.按钮1, q.按钮2, q.按钮5]
-
-NAMES = {
-    q.组合框1: "组合框1", q.组合框2: "组合框2", q.按钮1: "按钮1", q.按钮2: "按钮2", q.按钮5: "按钮5",
-    q.标签6: "标签6",
-}
+FOCUS_ORDER = tab_order()
 
 
 def name(control_id):
     if control_id is None:
         return "nothing"
-    return NAMES.get(control_id, hex(control_id))
+    names = {number: text for text, number in q.CONSTANTS.controls.items()}
+    return names.get(control_id, hex(control_id))
 
 
 class Ended(AssertionError):
@@ -108,45 +101,6 @@ def wait_combos(app, expected, timeout=3.0):
         want = {name(c): fields for c, fields in expected.items()}
         raise AssertionError(f"combo boxes show {got}, expected {want}") from None
     return seen
-
-
-def crop(rect, path):
-    """Saves the screen rectangle [left, top, right, bottom] (Windows coordinates) as a PNG."""
-    left, top, right, bottom = rect
-    x, y = q.to_x(left, top)
-    path.parent.mkdir(parents=True, exist_ok=True)
-    subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}", "+repage",
-                    str(path)], check=True, stdin=subprocess.DEVNULL, timeout=30)
-    return path
-
-
-class Pixels:
-    """The RGB pixels of an image file, read as PPM."""
-
-    def __init__(self, path):
-        data = subprocess.run([CONVERT, str(path), "-depth", "8", "ppm:-"], check=True, capture_output=True,
-                              timeout=30).stdout
-        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
-        if not match:
-            raise ValueError(f"{path}: not readable as PPM")
-        self.width, self.height = int(match[1]), int(match[2])
-        raw = data[match.end():]
-        if len(raw) < self.width * self.height * 3:
-            raise ValueError(f"{path}: short pixel data")
-        self.rows = [[tuple(raw[(y * self.width + x) * 3:(y * self.width + x) * 3 + 3]) for x in range(self.width)]
-                     for y in range(self.height)]
-
-    def at(self, x, y):
-        """The pixel at (x, y); None outside the image."""
-        if 0 <= x < self.width and 0 <= y < self.height:
-            return self.rows[y][x]
-        return None
-
-    def colours(self):
-        return {c for row in self.rows for c in row}
-
-    def where(self, colour):
-        return {(x, y) for y, row in enumerate(self.rows) for x, c in enumerate(row) if c == colour}
 
 
 def settle(seconds=0.3):

@@ -15,8 +15,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import qvtest as qt  # noqa: E402
-from clicking_util import (KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, gaps, group_ticks,  # noqa: E402
-                           median, move_args, presses)
+from support.clickrig import KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, presses  # noqa: E402
+from support.stats import gaps, group_ticks, median  # noqa: E402
+from support.xinput import move_args  # noqa: E402
 
 rig = None
 

@@ -26,11 +26,11 @@ import qvtest as qt  # noqa: E402
 
 SEED = int(os.environ.get("QV_HOSTILE_SEED") or 20261216)
 MESSAGES = 5000
-WM_TIMER = 0x0113
-WM_HOTKEY = 0x0312
-WM_COMMAND = 0x0111
+WM_TIMER = qt.WM_TIMER
+WM_HOTKEY = qt.WM_HOTKEY
+WM_COMMAND = qt.WM_COMMAND
 BN_CLICKED = 0
-TIMER_ID = 1000
+TIMER_ID = qt.TIMER_ID
 
 # The target sits left of and below the centred program window, inside the 800x600 desktop.
 TARGET_RECT = (20, 420, 200, 160)

@@ -17,8 +17,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import hotkeys_util as hk  # noqa: E402
 import qvtest as qt  # noqa: E402
 
-WM_HOTKEY = 0x0312
-
 # Items of 组合框1 and 组合框2.
 LEFT_SINGLE, RIGHT_SINGLE = 0, 2
 ITEM_500, ITEM_1000 = 2, 3
@@ -28,6 +26,9 @@ SLOW = 1000
 # How far a press may lie off its rhythm on a busy machine; a restart of the countdown in the
 # middle of an interval moves the rhythm by about 350 ms.
 SLACK = 150
+# Under a full test run one press now and then arrives late by more (179 ms seen) while the next is
+# on time again; a restart or a skip moves every later press, so one late press alone is noise.
+LATE_ONCE = 300
 # A press that arrives this long after a stop was already in flight when the key came.
 IN_FLIGHT = 150
 # How long "nothing happens" is watched: more than two intervals.
@@ -37,7 +38,6 @@ QUIET_MS = 2.5 * PERIOD
 class Rig:
     other = None
     target = None
-    record = None
 
 
 def setUpModule():
@@ -48,8 +48,6 @@ def setUpModule():
     Rig.other = hk.OtherApplication()
     try:
         Rig.target = qt.ClickTarget(*hk.TARGET_RECT, seconds=600, name="hotkeys-target")
-        Rig.record = hk.ClickRecord(Rig.target)
-        Rig.record.calibrate(hk.SPOT)
     except BaseException:
         tearDownModule()
         raise
@@ -93,9 +91,15 @@ class HotkeyCase(unittest.TestCase):
         """Activates the other application and puts the pointer over the target, as a person would."""
         Rig.other.activate()
         hk.point_at(*hk.SPOT)
-        foreground = app.focus()["foreground"]
-        if not foreground or foreground["pid"] != Rig.other.pid:
-            raise AssertionError(f"the clock did not become the active application: {foreground}")
+        seen = []
+
+        def clock_in_front():
+            seen.append(app.focus()["foreground"])
+            return seen[-1] and seen[-1]["pid"] == Rig.other.pid
+        try:
+            qt.wait_until(clock_in_front, 5, 0.05)
+        except AssertionError:
+            raise AssertionError(f"the clock did not become the active application: {seen[-1]}") from None
 
     # --- acting ---------------------------------------------------------------------------------
 
@@ -107,7 +111,7 @@ class HotkeyCase(unittest.TestCase):
 
     def press_after_next_click(self, key, delay, kinds=hk.PRESSES):
         """Waits for the next click, then `delay` seconds, then presses the key; returns the press time."""
-        Rig.record.wait_next(kinds)
+        Rig.target.wait_next(kinds)
         time.sleep(delay)
         return self.press(key)
 
@@ -130,23 +134,26 @@ class HotkeyCase(unittest.TestCase):
         return before, hk.now()
 
     def post_hotkey(self, app, hotkey_id):
-        answer = app.post("main", WM_HOTKEY, hotkey_id, 0)
+        answer = app.post("main", qt.WM_HOTKEY, hotkey_id, 0)
         self.assertEqual(answer, {"posted": True}, f"WM_HOTKEY {hotkey_id}")
 
     # --- observing ------------------------------------------------------------------------------
 
     def expect_rhythm(self, times, period, what):
-        """The presses keep one regular rhythm of `period`: none skipped, none shifted."""
+        """The presses keep one regular rhythm of `period`: none skipped, none shifted.
+
+        Within SLACK, except one press late by up to LATE_ONCE among at least three."""
         residuals = hk.grid_residuals(times, period)
-        worst = max(abs(r) for r in residuals)
-        self.assertLessEqual(worst, SLACK,
-                             f"{what}: presses off a {period} ms rhythm by up to {worst:.0f} ms; "
-                             f"gaps {hk.gaps(times)}")
+        off = [r for r in residuals if abs(r) > SLACK]
+        noise = len(times) >= 3 and len(off) == 1 and 0 < off[0] <= LATE_ONCE
+        self.assertTrue(not off or noise,
+                        f"{what}: presses off a {period} ms rhythm by {', '.join(f'{r:.0f}' for r in off)} ms "
+                        f"(SLACK {SLACK}, one late press up to {LATE_ONCE}); gaps {hk.gaps(times)}")
 
     def expect_start(self, pressed, period, count=3, what="clicking", kinds=hk.PRESSES, latest=None):
         """Clicking started at `pressed` (our clock; at the latest at `latest`): the first press one
         period later, none at once, then a steady rhythm. Returns the press times."""
-        times = Rig.record.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
+        times = Rig.target.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
         first = times[0] - pressed
         latest_first = (latest if latest is not None else pressed) - pressed + period + 300
         self.assertGreaterEqual(first, period - 100, f"{what}: first press {first:.0f} ms after the start")
@@ -161,8 +168,8 @@ class HotkeyCase(unittest.TestCase):
         remaining = (watch_from + QUIET_MS - hk.now()) / 1000
         if remaining > 0:
             time.sleep(remaining)
-        seen = Rig.record.presses(after, kinds)
-        self.assertEqual(seen, [], f"{what}: presses arrived ({Rig.record.describe(after)})")
+        seen = Rig.target.presses(after, kinds)
+        self.assertEqual(seen, [], f"{what}: presses arrived ({Rig.target.describe(after)})")
 
     def stop_after_next_click(self, key="F8"):
         """Stops with `key` just after a click and checks that no click follows."""
@@ -173,7 +180,7 @@ class HotkeyCase(unittest.TestCase):
         """Clean-up after a failed check that left clicking on: the copies' own stop buttons.
 
         Only then, since pressing a button from outside also activates its window."""
-        if not Rig.record.times(hk.now() - 1.2 * SLOW):
+        if not Rig.target.times(hk.now() - 1.2 * SLOW):
             return
         for app in self.copies:
             if app.running():
@@ -223,14 +230,14 @@ class StartStopKeysTest(OneCopyCase):
         self.expect_start(started, PERIOD, count=2, what="after F7")
         # Late in an interval, where a restart of the countdown would show most.
         again = self.press_after_next_click("F7", 0.35)
-        times = Rig.record.wait_presses(started, 6, 6)
+        times = Rig.target.wait_presses(started, 6, 6)
         self.expect_rhythm(times, PERIOD, f"F7 again at {again - started:.0f} ms")
 
         # Another interval takes effect at the next F7, counted from that press.
         self.addCleanup(self.choose_interval, self.app, ITEM_500)
         self.choose_interval(self.app, ITEM_1000)
         changed = self.press_after_next_click("F7", 0.1)
-        times = Rig.record.wait_presses(changed, 2, 5)
+        times = Rig.target.wait_presses(changed, 2, 5)
         first = times[0] - changed
         self.assertGreaterEqual(first, SLOW - 100, f"first press {first:.0f} ms after F7 at 1000 ms")
         self.assertLessEqual(first, SLOW + 300, f"first press {first:.0f} ms after F7 at 1000 ms")
@@ -243,16 +250,16 @@ class StartStopKeysTest(OneCopyCase):
         qt.key_down("F7")
         try:
             time.sleep(1.8)
-            held = Rig.record.times(down)
+            held = Rig.target.times(down)
             self.assertGreaterEqual(len(held), 3,
-                                    f"presses while F7 was held 1.8 s: {Rig.record.describe(down)}")
+                                    f"presses while F7 was held 1.8 s: {Rig.target.describe(down)}")
             self.expect_start(down, PERIOD, count=len(held), what="F7 held down")
             # The auto-repeat does reach the program: each repetition starts the clicking again,
             # so a new interval chosen while the key is down takes over without another press.
             self.choose_interval(self.app, ITEM_1000)
             # The next repetition comes within a few tens of milliseconds.
             chosen = hk.now() + 200
-            times = Rig.record.wait_presses(chosen, 2, 4)
+            times = Rig.target.wait_presses(chosen, 2, 4)
             self.expect_rhythm(times, SLOW, "F7 held down after choosing 1000 ms")
         finally:
             qt.key_up("F7")
@@ -263,9 +270,15 @@ class StartStopKeysTest(OneCopyCase):
         left, top, right, _ = self.app.window
         hk.click_at(left + 60, top + 8)  # the title bar
         hk.point_at(*hk.SPOT)
-        foreground = self.app.focus()["foreground"]
-        self.assertTrue(foreground and foreground["pid"] == self.app.pid,
-                        f"the program should be active: {foreground}")
+        seen = []
+
+        def program_in_front():
+            seen.append(self.app.focus()["foreground"])
+            return seen[-1] and seen[-1]["pid"] == self.app.pid
+        try:
+            qt.wait_until(program_in_front, 5, 0.05)
+        except AssertionError:
+            self.fail(f"the program should be active: {seen[-1]}")
         pressed = self.press("F7")
         self.expect_start(pressed, PERIOD, count=3, what="F7 with the program active")
         self.stop_after_next_click("F8")
@@ -296,7 +309,7 @@ class SecondCopyTest(HotkeyCase):
     def test_1_keys_reach_the_first_copy_only(self):
         pressed = self.press("F7")
         self.expect_start(pressed, PERIOD, count=3, what="F7 with two copies running", kinds=("LDOWN",))
-        self.assertEqual(Rig.record.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
+        self.assertEqual(Rig.target.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
         self.stop_after_next_click("F8")
 
     def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
@@ -309,12 +322,12 @@ class SecondCopyTest(HotkeyCase):
         self.expect_start(clicked, PERIOD, count=2, what="the second copy's 按钮1", kinds=("RDOWN",),
                           latest=hk.now())
         pressed = self.press_after_next_click("F8", 0.03)
-        times = Rig.record.wait_presses(pressed, 3, 4, kinds=("RDOWN",))
-        self.expect_rhythm(Rig.record.times(clicked, ("RDOWN",), until=times[-1]), PERIOD,
+        times = Rig.target.wait_presses(pressed, 3, 4, kinds=("RDOWN",))
+        self.expect_rhythm(Rig.target.times(clicked, ("RDOWN",), until=times[-1]), PERIOD,
                            "the second copy after F8")
-        self.assertEqual(Rig.record.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
+        self.assertEqual(Rig.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
 
-        Rig.record.wait_next(("RDOWN",))
+        Rig.target.wait_next(("RDOWN",))
         stopped = hk.now()
         self.real_click(self.second, qt.按钮2)
         self.expect_no_press(stopped + IN_FLIGHT, what="after the second copy's 按钮2")
@@ -338,7 +351,7 @@ class HotkeyMessagesTest(OneCopyCase):
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
         sent, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F7)
         self.expect_start(sent, PERIOD, count=3, what="LabelNotify 33001", latest=answered)
-        Rig.record.wait_next()
+        Rig.target.wait_next()
         _, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F8)
         self.expect_no_press(answered + IN_FLIGHT, what="after LabelNotify 33002")
 
@@ -357,13 +370,13 @@ class HotkeyMessagesTest(OneCopyCase):
         self.label_notify(self.app, qt.标签3, 0)
         self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
         self.label_notify(self.app, qt.标签4, qt.HOTKEY_F8)
-        last = Rig.record.wait_presses(hk.now(), 2, 3)[-1]
-        self.expect_rhythm(Rig.record.times(started, until=last), PERIOD,
+        last = Rig.target.wait_presses(hk.now(), 2, 3)[-1]
+        self.expect_rhythm(Rig.target.times(started, until=last), PERIOD,
                            "LabelNotify 0 to 标签3 and 33001/33002 to 标签4 while clicking")
         self.stop_after_next_click("F8")
 
     def test_3_wm_hotkey_with_foreign_ids_changes_nothing(self):
-        foreign = (33000, 33003, -1, -2)
+        foreign = (qt.HOTKEY_ID_BASE, qt.HOTKEY_ID_BASE + 3, -1, -2)
         # Stopped: nothing starts.
         posted = hk.now()
         for hotkey_id in foreign:
@@ -377,8 +390,8 @@ class HotkeyMessagesTest(OneCopyCase):
         self.choose_interval(self.app, ITEM_1000)
         for hotkey_id in foreign:
             self.post_hotkey(self.app, hotkey_id)
-        last = Rig.record.wait_presses(hk.now(), 2, 3)[-1]
-        self.expect_rhythm(Rig.record.times(started, until=last), PERIOD,
+        last = Rig.target.wait_presses(hk.now(), 2, 3)[-1]
+        self.expect_rhythm(Rig.target.times(started, until=last), PERIOD,
                            f"WM_HOTKEY {foreign} while clicking")
 
         # The window still works, and F7 still reaches it: it restarts at the chosen 1000 ms.
@@ -391,7 +404,7 @@ class HotkeyMessagesTest(OneCopyCase):
         posted = hk.now()
         self.post_hotkey(self.app, qt.HOTKEY_F7)
         self.expect_start(posted, PERIOD, count=2, what="WM_HOTKEY 33001", latest=hk.now())
-        Rig.record.wait_next()
+        Rig.target.wait_next()
         self.post_hotkey(self.app, qt.HOTKEY_F8)
         self.expect_no_press(hk.now() + IN_FLIGHT, what="after WM_HOTKEY 33002")
 

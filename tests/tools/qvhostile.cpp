@@ -41,21 +41,19 @@
 
 namespace {
 
-using qvtools::ClassOf;
-using qvtools::FindTopLevel;
-using qvtools::kMainClass;
-using qvtools::ProcessOf;
+using namespace qvtools;
 
-constexpr UINT kDestroyRequest = 0x8065;
-constexpr UINT kLabelNotify = 0x8075;
-constexpr std::uint32_t kF7Id = 33001;
-constexpr std::uint32_t kButton1 = 0x16010013;
-constexpr std::uint32_t kButton2 = 0x16010014;
-constexpr std::uint32_t kButton5 = 0x1601001F;
-constexpr std::uint32_t kLabel3 = 0x16010044;
-constexpr std::uint32_t kClickTimer = 0x16010045;
-constexpr std::uint32_t kCombo1 = 0x16010010;
-constexpr std::uint32_t kCombo2 = 0x16010012;
+constexpr UINT kDestroyRequest = qv::kDestroyRequest;
+constexpr UINT kLabelNotify = qv::kLabelNotify;
+// The first key registered (F7) gets the first id after the base.
+constexpr std::uint32_t kF7Id = qv::kHotkeyIdBase + 1;
+constexpr std::uint32_t kButton1 = qv::ctl::按钮1;
+constexpr std::uint32_t kButton2 = qv::ctl::按钮2;
+constexpr std::uint32_t kButton5 = qv::ctl::按钮5;
+constexpr std::uint32_t kLabel3 = qv::ctl::标签3;
+constexpr std::uint32_t kClickTimer = qv::ctl::时钟1;
+constexpr std::uint32_t kCombo1 = qv::ctl::组合框1;
+constexpr std::uint32_t kCombo2 = qv::ctl::组合框2;
 constexpr UINT kSendTimeoutMs = 2000;
 constexpr int kPingEvery = 64;
 
@@ -81,8 +79,8 @@ HWND FindMain(DWORD pid) { return qvtools::FindMainWindow(pid); }
 Kind KindOf(HWND hwnd) {
   const std::wstring name = ClassOf(hwnd);
   if (name == kMainClass) return Kind::Main;
-  if (name == L"QuorvinLabel") return Kind::Label;
-  if (name == L"QuorvinTimer") return Kind::Timer;
+  if (name == Wide(qv::kLabelClass)) return Kind::Label;
+  if (name == Wide(qv::kTimerClass)) return Kind::Timer;
   if (name == L"ComboBox") return Kind::Combo;
   if (_wcsicmp(name.c_str(), L"Button") == 0) {
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
@@ -365,21 +363,10 @@ const char* Excluded(const Case& c, const std::vector<Target>& targets) {
   return nullptr;
 }
 
-std::string Hex(std::uint64_t value) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof(buffer), "0x%llx", static_cast<unsigned long long>(value));
-  return buffer;
-}
-
-double NowMs() {
-  static const LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f{};
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+// Hexadecimal for the log, without JSON quotes.
+std::string HexText(std::uint64_t value) {
+  const std::string quoted = Hex(value);
+  return quoted.substr(1, quoted.size() - 2);
 }
 
 int Usage() {
@@ -390,31 +377,26 @@ int Usage() {
 }  // namespace
 
 int main() {
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argc < 4) return Usage();
-  const DWORD pid = std::wcstoul(argv[1], nullptr, 0);
-  const std::uint64_t seed = std::wcstoull(argv[2], nullptr, 0);
-  const long count = std::wcstol(argv[3], nullptr, 0);
+  const std::vector<std::wstring> args = Arguments();
+  if (args.size() < 3) return Usage();
+  const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
+  const std::uint64_t seed = ParseUnsigned(args[1]);
+  const auto count = static_cast<long>(ParseNumber(args[2]));
   std::FILE* log = nullptr;
   long onlyFirst = 0, onlyLast = count - 1;
-  for (int i = 4; i < argc; ++i) {
-    if (std::wcscmp(argv[i], L"--log") == 0 && i + 1 < argc) {
-      log = _wfopen(argv[++i], L"w");
-    } else if (std::wcscmp(argv[i], L"--only") == 0 && i + 2 < argc) {
-      onlyFirst = std::wcstol(argv[++i], nullptr, 0);
-      onlyLast = std::wcstol(argv[++i], nullptr, 0);
+  for (std::size_t i = 3; i < args.size(); ++i) {
+    if (args[i] == L"--log" && i + 1 < args.size()) {
+      log = _wfopen(args[++i].c_str(), L"w");
+    } else if (args[i] == L"--only" && i + 2 < args.size()) {
+      onlyFirst = static_cast<long>(ParseNumber(args[++i]));
+      onlyLast = static_cast<long>(ParseNumber(args[++i]));
     } else {
       return Usage();
     }
   }
-  LocalFree(argv);
 
   const HWND main = FindMain(pid);
-  if (main == nullptr) {
-    std::puts("{\"error\":\"main window not found\"}");
-    return 1;
-  }
+  if (main == nullptr) return Fail("main window not found");
   HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   const std::vector<Target> targets = Targets(main);
   Generator generator(seed, targets);
@@ -429,10 +411,10 @@ int main() {
 
   auto describe = [&](long index, const Case& c) {
     char line[200];
-    const std::string window = Hex(reinterpret_cast<std::uint64_t>(targets[c.target].hwnd));
+    const std::string window = HexText(reinterpret_cast<std::uint64_t>(targets[c.target].hwnd));
     std::snprintf(line, sizeof(line), "%ld %s %s target=%s(id 0x%x) msg=0x%x wParam=%s lParam=%s", index,
                   c.post ? "post" : "send", c.family, window.c_str(), targets[c.target].id, c.msg,
-                  Hex(c.wParam).c_str(), Hex(c.lParam).c_str());
+                  HexText(c.wParam).c_str(), HexText(c.lParam).c_str());
     return std::string(line);
   };
 
@@ -505,7 +487,7 @@ int main() {
       }
       if (log) {
         std::fprintf(log, "%s -> %s\n", text.c_str(),
-                     ok ? Hex(answer).c_str() : (error == ERROR_TIMEOUT ? "timeout" : "refused"));
+                     ok ? HexText(answer).c_str() : (error == ERROR_TIMEOUT ? "timeout" : "refused"));
       }
     }
     if ((i + 1) % kPingEvery == 0 && !ping()) {
@@ -541,38 +523,33 @@ int main() {
   }
 
   if (log) std::fclose(log);
-  std::string out = "{\"seed\":" + std::to_string(seed) + ",\"messages\":" + std::to_string(sent + posted) +
-                    ",\"sent\":" + std::to_string(sent) + ",\"posted\":" + std::to_string(posted) +
-                    ",\"post_refused\":" + std::to_string(postRefused) +
-                    ",\"send_refused\":" + std::to_string(sendRefused) +
-                    ",\"send_timeouts\":" + std::to_string(sendTimeouts) + ",\"pings\":" + std::to_string(pings) +
-                    ",\"ping_failures\":" + std::to_string(pingFailures) +
-                    ",\"ping_worst_ms\":" + std::to_string(pingWorstMs) + ",\"alive\":" + (alive ? "true" : "false") +
-                    ",\"targets\":" + std::to_string(targets.size()) +
-                    ",\"interval_selection_left\":" + std::to_string(intervalLeft);
-  out += ",\"families\":{";
-  bool first = true;
-  for (const auto& [name, n] : families) {
-    out += (first ? "\"" : ",\"") + name + "\":" + std::to_string(n);
-    first = false;
-  }
-  out += "},\"excluded\":{";
-  first = true;
-  for (const auto& [name, n] : exclusions) {
-    out += (first ? "\"" : ",\"") + name + "\":" + std::to_string(n);
-    first = false;
-  }
-  out += "}";
+  const auto counts = [](const std::map<std::string, long>& named) {
+    Object object;
+    for (const auto& [name, n] : named) object.Add(name, Num(n));
+    return object.Str();
+  };
+  Object out;
+  out.Add("seed", Num(static_cast<long long>(seed)))
+      .Add("messages", Num(sent + posted))
+      .Add("sent", Num(sent))
+      .Add("posted", Num(posted))
+      .Add("post_refused", Num(postRefused))
+      .Add("send_refused", Num(sendRefused))
+      .Add("send_timeouts", Num(sendTimeouts))
+      .Add("pings", Num(pings))
+      .Add("ping_failures", Num(pingFailures))
+      .Add("ping_worst_ms", Real(pingWorstMs))
+      .Add("alive", Bool(alive))
+      .Add("targets", Num(static_cast<long long>(targets.size())))
+      .Add("interval_selection_left", Num(intervalLeft))
+      .Add("families", counts(families))
+      .Add("excluded", counts(exclusions));
   if (!failure.empty()) {
-    std::string escaped;
-    for (char ch : failure) escaped += (ch == '"' || ch == '\\') ? std::string("\\") + ch : std::string(1, ch);
-    out += ",\"failure\":\"" + escaped + "\",\"recent\":[";
-    for (std::size_t i = 0; i < recent.size(); ++i) out += (i ? ",\"" : "\"") + recent[i] + "\"";
-    out += "]";
+    std::vector<std::string> quoted;
+    for (const std::string& line : recent) quoted.push_back(QuoteUtf8(line));
+    out.Add("failure", QuoteUtf8(failure)).Add("recent", Array(quoted));
   }
-  out += "}\n";
-  std::fputs(out.c_str(), stdout);
-  std::fflush(stdout);
+  Print(out.Str());
   if (process) CloseHandle(process);
   return alive && sendTimeouts == 0 && pingFailures == 0 ? 0 : 1;
 }

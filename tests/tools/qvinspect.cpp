@@ -12,6 +12,7 @@
 //     hitcol <x> <y0> <y1>          the same along a screen column
 //     msgbox [--ok]                 the program's message box (#32770); --ok presses its OK button
 //     windows                       every top-level window
+//     constants                     the program's shared numbers and texts (events/ids.h)
 //     run [--cwd D] <exe> [args]    starts, prints {"pid"}, waits, prints the full exit code
 //     start [--cwd D] <exe> [args]  starts and prints {"pid"}
 //     wait <pid> [MS]               waits for a process and prints its exit code
@@ -32,6 +33,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -43,109 +45,8 @@
 
 namespace {
 
-using qvtools::ClassOf;
-using qvtools::FindTopLevel;
-using qvtools::kMainClass;
-using qvtools::ProcessOf;
+using namespace qvtools;
 
-
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                      nullptr);
-  return out;
-}
-
-std::string Quote(std::wstring_view text) {
-  std::string out = "\"";
-  for (const char c : Utf8(text)) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof(buffer), "\\u%04x", static_cast<unsigned>(c));
-          out += buffer;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string Num(long long value) { return std::to_string(value); }
-std::string Bool(bool value) { return value ? "true" : "false"; }
-std::string Hex(std::uint64_t value) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof(buffer), "\"0x%llx\"", static_cast<unsigned long long>(value));
-  return buffer;
-}
-std::string Rect(const RECT& r) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "[%ld,%ld,%ld,%ld]", r.left, r.top, r.right, r.bottom);
-  return buffer;
-}
-std::string Pair(long a, long b) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "[%ld,%ld]", a, b);
-  return buffer;
-}
-
-// Builds one JSON object; values are already JSON.
-class Object {
- public:
-  Object& Add(std::string_view key, const std::string& value) {
-    text_ += first_ ? "{" : ",";
-    first_ = false;
-    text_ += "\"";
-    text_ += key;
-    text_ += "\":";
-    text_ += value;
-    return *this;
-  }
-  std::string Str() const { return first_ ? "{}" : text_ + "}"; }
-
- private:
-  std::string text_;
-  bool first_ = true;
-};
-
-std::string Array(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) out += ',';
-    out += items[i];
-  }
-  out += ']';
-  return out;
-}
-
-void Print(const std::string& json) {
-  const std::string line = json + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-}
-
-int Fail(const std::string& message, int status = 1) {
-  Print(Object().Add("error", Quote(std::wstring(message.begin(), message.end()))).Str());
-  return status;
-}
-
-long long ParseNumber(const std::wstring& text) {
-  wchar_t* end = nullptr;
-  const long long value = std::wcstoll(text.c_str(), &end, 0);
-  if (end == text.c_str()) return 0;
-  // Hex numbers above INT64_MAX are not needed; 0xFFFFFFFF style values fit.
-  return value;
-}
 
 std::wstring WindowText(HWND hwnd) {
   wchar_t buffer[1024] = {};
@@ -646,6 +547,65 @@ int CmdCwd(const std::vector<std::wstring>& args) {
   return 0;
 }
 
+// The program's shared numbers and texts, taken from its own header, so that the Python side never
+// types them again; beside them the few system numbers the tests send.
+int CmdConstants() {
+  struct Named {
+    const wchar_t* name;
+    long long value;
+  };
+  const auto table = [](std::initializer_list<Named> rows) {
+    Object object;
+    for (const Named& row : rows) object.Add(Utf8(row.name), Num(row.value));
+    return object.Str();
+  };
+  std::vector<std::string> intervals;
+  for (const auto ms : qv::kIntervalsMs) intervals.push_back(Num(ms));
+  Print(Object()
+            .Add("controls", table({{L"标签4", qv::ctl::标签4},
+                                    {L"时钟1", qv::ctl::时钟1},
+                                    {L"标签3", qv::ctl::标签3},
+                                    {L"标签7", qv::ctl::标签7},
+                                    {L"分组框6", qv::ctl::分组框6},
+                                    {L"鼠标位置时钟", qv::ctl::鼠标位置时钟},
+                                    {L"标签6", qv::ctl::标签6},
+                                    {L"按钮5", qv::ctl::按钮5},
+                                    {L"按钮2", qv::ctl::按钮2},
+                                    {L"按钮1", qv::ctl::按钮1},
+                                    {L"组合框2", qv::ctl::组合框2},
+                                    {L"组合框1", qv::ctl::组合框1},
+                                    {L"分组框4", qv::ctl::分组框4},
+                                    {L"分组框3", qv::ctl::分组框3},
+                                    {L"分组框1", qv::ctl::分组框1}}))
+            .Add("main_window_number", Num(qv::kMainWindowNumber))
+            .Add("main_window_control", Num(qv::kMainWindowControl))
+            .Add("messages", table({{L"destroy_request", qv::kDestroyRequest},
+                                    {L"label_notify", qv::kLabelNotify},
+                                    {L"combo_item_chosen", qv::kComboItemChosen}}))
+            .Add("timer_id", Num(static_cast<long long>(qv::kTimerId)))
+            .Add("hotkey_id_base", Num(qv::kHotkeyIdBase))
+            .Add("intervals_ms", Array(intervals))
+            .Add("caption", Quote(Wide(qv::kMainWindowCaption, 936)))
+            .Add("version", Quote(Wide(QV_VERSION_TEXT)))
+            .Add("classes", Object()
+                                .Add("main", Quote(Wide(qv::kMainWindowClass)))
+                                .Add("label", Quote(Wide(qv::kLabelClass)))
+                                .Add("timer", Quote(Wide(qv::kTimerClass)))
+                                .Str())
+            .Add("icon_resource_name", Quote(Wide(qv::kIconResourceName)))
+            .Add("win32", table({{L"WM_CLOSE", WM_CLOSE},
+                                 {L"WM_QUERYENDSESSION", WM_QUERYENDSESSION},
+                                 {L"WM_COMMAND", WM_COMMAND},
+                                 {L"WM_TIMER", WM_TIMER},
+                                 {L"WM_SYSCOMMAND", WM_SYSCOMMAND},
+                                 {L"WM_HOTKEY", WM_HOTKEY},
+                                 {L"SC_MAXIMIZE", SC_MAXIMIZE},
+                                 {L"BM_CLICK", BM_CLICK},
+                                 {L"CB_SETCURSEL", CB_SETCURSEL}}))
+            .Str());
+  return 0;
+}
+
 int Run(std::vector<std::wstring> args) {
   Options options;
   std::size_t i = 0;
@@ -666,6 +626,7 @@ int Run(std::vector<std::wstring> args) {
   if (command == L"cwd") return CmdCwd(rest);
   if (command == L"msgbox") return CmdMessageBox(options, rest);
   if (command == L"windows") return CmdWindows();
+  if (command == L"constants") return CmdConstants();
   if (command == L"cursor") {
     POINT p{};
     GetCursorPos(&p);
@@ -698,21 +659,13 @@ int Run(std::vector<std::wstring> args) {
   if (command == L"post") return CmdSend(main, rest, true);
   if (command == L"setsel") {
     if (rest.size() < 2) return Fail("usage: setsel <comboid> <index>");
-    return CmdSend(main, {rest[0], L"0x14E", rest[1], L"0"}, false);
+    return CmdSend(main, {rest[0], std::to_wstring(CB_SETCURSEL), rest[1], L"0"}, false);
   }
   if (command == L"click") {
     if (rest.empty()) return Fail("usage: click <id>");
-    return CmdSend(main, {rest[0], L"0xF5", L"0", L"0"}, true);
+    return CmdSend(main, {rest[0], std::to_wstring(BM_CLICK), L"0", L"0"}, true);
   }
   return Fail("unknown command");
-}
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
 }
 
 int Serve() {
@@ -744,11 +697,7 @@ int Serve() {
 }  // namespace
 
 int main() {
-  int count = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::wstring> args;
-  for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
-  LocalFree(argv);
+  std::vector<std::wstring> args = Arguments();
   if (args.size() == 1 && args[0] == L"serve") return Serve();
   return Run(std::move(args));
 }

@@ -4,8 +4,6 @@
 //   qvprobe cpu <pid> <ms>               processor time the process used during <ms> of wall time
 //   qvprobe ping <pid> <count> <ms>      <count> WM_NULL round trips to the main window, each with a
 //                                        timeout of <ms>; latencies in microseconds
-//   qvprobe startup <exe> <trials>       per trial: start <exe>, time until its main window exists and
-//                                        until it is visible, close it (WM_CLOSE) and take its exit code
 //   qvprobe keys <ms>                    for <ms>: one line per key press that reaches Wine's input
 //                                        (low-level keyboard hook), with its time in milliseconds on the
 //                                        QueryPerformanceCounter clock; a "ready" line once hooked
@@ -38,47 +36,8 @@
 
 namespace {
 
-using qvtools::ProcessOf;
+using namespace qvtools;
 
-
-void Print(const std::string& json) {
-  std::fputs((json + "\n").c_str(), stdout);
-  std::fflush(stdout);
-}
-
-std::string Field(const char* key, long long value) { return std::string("\"") + key + "\":" + std::to_string(value); }
-std::string Field(const char* key, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "\"%s\":%.3f", key, value);
-  return buffer;
-}
-
-std::string Join(const std::vector<std::string>& fields) {
-  std::string out = "{";
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ',';
-    out += fields[i];
-  }
-  return out + "}";
-}
-
-int Fail(const char* message, DWORD error = 0) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof(buffer), "{\"error\":\"%s\",\"code\":%lu}", message, error);
-  Print(buffer);
-  return 1;
-}
-
-double NowMs() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f{};
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
 
 std::uint64_t Ticks(const FILETIME& time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
@@ -184,31 +143,32 @@ bool CpuMs(HANDLE process, double& kernelMs, double& userMs) {
 
 int CmdStats(DWORD pid) {
   HANDLE process = OpenTarget(pid);
-  if (process == nullptr) return Fail("OpenProcess failed", GetLastError());
-  std::vector<std::string> fields{Field("pid", static_cast<long long>(pid))};
+  if (process == nullptr) return FailWithCode("OpenProcess failed", GetLastError());
+  Object fields;
+  fields.Add("pid", Num(pid));
 
   PROCESS_MEMORY_COUNTERS_EX memory{};
   memory.cb = sizeof(memory);
   if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory))) {
-    fields.push_back(Field("private_bytes", static_cast<long long>(memory.PrivateUsage)));
-    fields.push_back(Field("pagefile_bytes", static_cast<long long>(memory.PagefileUsage)));
-    fields.push_back(Field("working_set_bytes", static_cast<long long>(memory.WorkingSetSize)));
-    fields.push_back(Field("peak_working_set_bytes", static_cast<long long>(memory.PeakWorkingSetSize)));
+    fields.Add("private_bytes", Num(memory.PrivateUsage));
+    fields.Add("pagefile_bytes", Num(memory.PagefileUsage));
+    fields.Add("working_set_bytes", Num(memory.WorkingSetSize));
+    fields.Add("peak_working_set_bytes", Num(memory.PeakWorkingSetSize));
   } else {
-    fields.push_back(Field("memory_error", static_cast<long long>(GetLastError())));
+    fields.Add("memory_error", Num(GetLastError()));
   }
 
   const double walkStart = NowMs();
   const Committed committed = CommittedPrivate(process);
-  fields.push_back(Field("committed_private_bytes", committed.privateBytes));
-  fields.push_back(Field("memory_regions", committed.regions));
-  fields.push_back(Field("memory_walk_ms", NowMs() - walkStart));
+  fields.Add("committed_private_bytes", Num(committed.privateBytes));
+  fields.Add("memory_regions", Num(committed.regions));
+  fields.Add("memory_walk_ms", Real(NowMs() - walkStart));
 
   DWORD handles = 0;
   if (GetProcessHandleCount(process, &handles)) {
-    fields.push_back(Field("handles", static_cast<long long>(handles)));
+    fields.Add("handles", Num(handles));
   } else {
-    fields.push_back(Field("handles_error", static_cast<long long>(GetLastError())));
+    fields.Add("handles_error", Num(GetLastError()));
   }
 
   // 0 is a legal count and also the failure answer; the error code tells them apart.
@@ -220,39 +180,43 @@ int CmdStats(DWORD pid) {
     SetLastError(0);
     const DWORD value = GetGuiResources(process, kind.flag);
     const DWORD error = GetLastError();
-    fields.push_back(Field(kind.name, static_cast<long long>(value)));
-    fields.push_back(Field((std::string(kind.name) + "_error").c_str(), static_cast<long long>(error)));
+    fields.Add(kind.name, Num(value));
+    fields.Add(std::string(kind.name) + "_error", Num(error));
   }
 
   double kernelMs = 0, userMs = 0;
   if (CpuMs(process, kernelMs, userMs)) {
-    fields.push_back(Field("kernel_ms", kernelMs));
-    fields.push_back(Field("user_ms", userMs));
+    fields.Add("kernel_ms", Real(kernelMs));
+    fields.Add("user_ms", Real(userMs));
   } else {
-    fields.push_back(Field("times_error", static_cast<long long>(GetLastError())));
+    fields.Add("times_error", Num(GetLastError()));
   }
-  fields.push_back(Field("handles_listed", CountHandlesInSystemList(pid)));
-  fields.push_back(Field("windows", CountWindows(pid)));
+  fields.Add("handles_listed", Num(CountHandlesInSystemList(pid)));
+  fields.Add("windows", Num(CountWindows(pid)));
   if (HWND main = FindMain(pid)) {
-    fields.push_back(Field("ui_thread", static_cast<long long>(GetWindowThreadProcessId(main, nullptr))));
+    fields.Add("ui_thread", Num(GetWindowThreadProcessId(main, nullptr)));
   }
   CloseHandle(process);
-  Print(Join(fields));
+  Print(fields.Str());
   return 0;
 }
 
 int CmdCpu(DWORD pid, DWORD ms) {
   HANDLE process = OpenTarget(pid);
-  if (process == nullptr) return Fail("OpenProcess failed", GetLastError());
+  if (process == nullptr) return FailWithCode("OpenProcess failed", GetLastError());
   double k0 = 0, u0 = 0, k1 = 0, u1 = 0;
   const double t0 = NowMs();
-  if (!CpuMs(process, k0, u0)) return Fail("GetProcessTimes failed", GetLastError());
+  if (!CpuMs(process, k0, u0)) return FailWithCode("GetProcessTimes failed", GetLastError());
   Sleep(ms);
-  if (!CpuMs(process, k1, u1)) return Fail("GetProcessTimes failed", GetLastError());
+  if (!CpuMs(process, k1, u1)) return FailWithCode("GetProcessTimes failed", GetLastError());
   const double wall = NowMs() - t0;
   CloseHandle(process);
-  Print(Join({Field("wall_ms", wall), Field("kernel_ms", k1 - k0), Field("user_ms", u1 - u0),
-              Field("cpu_ms", (k1 - k0) + (u1 - u0))}));
+  Print(Object()
+            .Add("wall_ms", Real(wall))
+            .Add("kernel_ms", Real(k1 - k0))
+            .Add("user_ms", Real(u1 - u0))
+            .Add("cpu_ms", Real((k1 - k0) + (u1 - u0)))
+            .Str());
   return 0;
 }
 
@@ -272,64 +236,28 @@ int CmdPing(DWORD pid, int count, UINT timeoutMs) {
   std::sort(latencies.begin(), latencies.end());
   const double median = latencies.empty() ? -1 : latencies[latencies.size() / 2];
   const double worst = latencies.empty() ? -1 : latencies.back();
-  Print(Join({Field("answered", static_cast<long long>(latencies.size())),
-              Field("failures", static_cast<long long>(failures)),
-              Field("median_us", median), Field("max_us", worst)}));
+  Print(Object()
+            .Add("answered", Num(static_cast<long long>(latencies.size())))
+            .Add("failures", Num(failures))
+            .Add("median_us", Real(median))
+            .Add("max_us", Real(worst))
+            .Str());
   return failures == 0 ? 0 : 3;
-}
-
-int CmdStartup(const std::wstring& exe, int trials) {
-  for (int trial = 0; trial < trials; ++trial) {
-    std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    const double t0 = NowMs();
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info)) {
-      return Fail("CreateProcess failed", GetLastError());
-    }
-    double createdMs = -1, visibleMs = -1;
-    HWND main = nullptr;
-    while (NowMs() - t0 < 20000) {
-      if (main == nullptr) {
-        main = FindMain(info.dwProcessId);
-        if (main != nullptr) createdMs = NowMs() - t0;
-      }
-      if (main != nullptr && IsWindowVisible(main)) {
-        visibleMs = NowMs() - t0;
-        break;
-      }
-      if (WaitForSingleObject(info.hProcess, 1) == WAIT_OBJECT_0) break;
-    }
-    if (main != nullptr) PostMessageW(main, WM_CLOSE, 0, 0);
-    DWORD exitCode = STILL_ACTIVE;
-    if (WaitForSingleObject(info.hProcess, 10000) == WAIT_OBJECT_0) {
-      GetExitCodeProcess(info.hProcess, &exitCode);
-    } else {
-      TerminateProcess(info.hProcess, 99);
-    }
-    CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    Print(Join({Field("trial", static_cast<long long>(trial)), Field("created_ms", createdMs),
-                Field("visible_ms", visibleMs), Field("exit_code", static_cast<long long>(exitCode))}));
-  }
-  return 0;
 }
 
 LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)) {
     const double at = NowMs();
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    Print(Join({Field("vk", static_cast<long long>(key->vkCode)), Field("ms", at)}));
+    Print(Object().Add("vk", Num(key->vkCode)).Add("ms", Real(at)).Str());
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 int CmdKeys(DWORD ms) {
   HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyHook, GetModuleHandleW(nullptr), 0);
-  if (hook == nullptr) return Fail("SetWindowsHookEx failed", GetLastError());
-  Print(Join({Field("ready_ms", NowMs())}));
+  if (hook == nullptr) return FailWithCode("SetWindowsHookEx failed", GetLastError());
+  Print(Object().Add("ready_ms", Real(NowMs())).Str());
   const UINT_PTR timer = SetTimer(nullptr, 0, ms, nullptr);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -343,19 +271,14 @@ int CmdKeys(DWORD ms) {
 }  // namespace
 
 int main() {
-  int count = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<std::wstring> args(argv + 1, argv + count);
-  LocalFree(argv);
-  auto number = [&](std::size_t i) { return i < args.size() ? std::wcstoul(args[i].c_str(), nullptr, 0) : 0UL; };
+  const std::vector<std::wstring> args = Arguments();
+  auto number = [&](std::size_t i) { return i < args.size() ? static_cast<DWORD>(ParseNumber(args[i])) : 0UL; };
   const std::wstring command = args.empty() ? L"" : args[0];
   if (command == L"stats" && args.size() >= 2) return CmdStats(number(1) ? number(1) : GetCurrentProcessId());
   if (command == L"cpu" && args.size() >= 3) return CmdCpu(number(1), number(2));
   if (command == L"ping" && args.size() >= 4) return CmdPing(number(1), static_cast<int>(number(2)), number(3));
-  if (command == L"startup" && args.size() >= 3) return CmdStartup(args[1], static_cast<int>(number(2)));
   if (command == L"keys" && args.size() >= 2) return CmdKeys(number(1));
-  std::fputs("usage: qvprobe stats <pid> | cpu <pid> <ms> | ping <pid> <count> <ms> | startup <exe> <trials> | "
-             "keys <ms>\n",
+  std::fputs("usage: qvprobe stats <pid> | cpu <pid> <ms> | ping <pid> <count> <ms> | keys <ms>\n",
              stderr);
   return 2;
 }

@@ -16,10 +16,11 @@
 #include <cwchar>
 #include <string>
 
+#include "tool_io.h"
+
 namespace {
 
 HANDLE g_output = INVALID_HANDLE_VALUE;
-LARGE_INTEGER g_frequency{};
 constexpr UINT_PTR kLifetimeTimer = 1;
 
 void WriteLine(const std::string& line) {
@@ -28,15 +29,9 @@ void WriteLine(const std::string& line) {
   WriteFile(g_output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-double NowMs() {
-  LARGE_INTEGER now{};
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) * 1000.0 / static_cast<double>(g_frequency.QuadPart);
-}
-
 void Record(const char* kind, LPARAM lParam) {
   char line[96];
-  std::snprintf(line, sizeof(line), "%s %.3f %d %d", kind, NowMs(), static_cast<int>(static_cast<short>(LOWORD(lParam))),
+  std::snprintf(line, sizeof(line), "%s %.3f %d %d", kind, qvtools::NowMs(), static_cast<int>(static_cast<short>(LOWORD(lParam))),
                 static_cast<int>(static_cast<short>(HIWORD(lParam))));
   WriteLine(line);
 }
@@ -80,7 +75,6 @@ int main() {
   const UINT seconds = static_cast<UINT>(_wtoi(argv[6]));
   LocalFree(argv);
 
-  QueryPerformanceFrequency(&g_frequency);
   g_output = CreateFileW(output.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (g_output == INVALID_HANDLE_VALUE) return 3;

@@ -7,9 +7,12 @@
 #include <iterator>
 #include <string>
 
+#include "events/ids.h"
+#include "tool_io.h"
+
 namespace qvtools {
 
-inline constexpr wchar_t kMainClass[] = L"QuorvinMainWindow";
+inline const std::wstring kMainClass = Wide(qv::kMainWindowClass);
 
 inline std::wstring ClassOf(HWND hwnd) {
   wchar_t buffer[256] = {};

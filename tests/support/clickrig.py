@@ -1,16 +1,17 @@
 """A running Quorvin next to a click target, driven with the real X mouse and keyboard.
 
-Shared by tests/e2e/test_clicking.py and bench/bench_clicks.py. Times in the target's record are the
-target's own clock (milliseconds); to place a moment of ours on that clock we click the target
-ourselves at a marker point, in the same xdotool call as the action, and read back when that click
-arrived (`ClickRig.act(..., mark=True)`).
+Shared by tests/e2e/test_clicking.py and bench/bench_clicks.py. An xdotool call spends tens of
+milliseconds before its first event reaches the X server, so the moment an action really happened
+is taken from a click on the target at a marker point, sent in the same xdotool call just before the
+action (`ClickRig.act(..., mark=True)`).
 """
 
-import statistics
-import subprocess
 import time
 
-import qvtest as qt
+from .env import wait_until
+from .inspector import CONSTANTS, Quorvin, inspect
+from .target import PRESSES, ClickTarget
+from .xinput import center, click_args, key, move_args, xdotool
 
 KIND_EVENTS = {
     0: ["LDOWN", "LUP"],
@@ -18,10 +19,18 @@ KIND_EVENTS = {
     2: ["RDOWN", "RUP"],
     3: ["RDOWN", "RUP", "RDOWN", "RUP"],
 }
-TAB_ORDER = [qt.组合框1, qt.组合框2, qt.按钮1, qt.按钮2, qt.按钮5]
-PRESSES = ("LDOWN", "RDOWN")
 # With no item selected, the first key on a closed list only selects the item under its caret.
 TOP = ("Home", "Home")
+
+
+def control(name):
+    return CONSTANTS.controls[name]
+
+
+def tab_order():
+    """The focus order that Tab walks."""
+    return [control(n) for n in ("组合框1", "组合框2", "按钮1", "按钮2", "按钮5")]
+
 
 # Left of the centred program window, inside the 800x600 desktop (screen coordinates).
 TARGET_RECT = (20, 20, 220, 200)
@@ -30,74 +39,28 @@ SPOT_B = (180, 170)
 MARK = (40, 200)
 
 
-def xdo(*args):
-    """One xdotool call; chained commands run back to back, without a process start between them."""
-    subprocess.run(["xdotool", *map(str, args)], check=True, stdin=subprocess.DEVNULL, timeout=30)
-
-
-def move_args(point):
-    return ["mousemove", *qt.to_x(*point)]
-
-
-def click_args(point, button=1):
-    return move_args(point) + ["click", button]
-
-
-def center(rect):
-    left, top, right, bottom = rect
-    return (left + right) // 2, (top + bottom) // 2
-
-
 def presses(events):
     return [e for e in events if e[0] in PRESSES]
-
-
-def gaps(times):
-    return [b - a for a, b in zip(times, times[1:])]
-
-
-def group_ticks(events, split_ms):
-    """Splits events into ticks: a tick ends where the next event is more than split_ms later."""
-    ticks = []
-    for e in events:
-        if ticks and e[1] - ticks[-1][-1][1] <= split_ms:
-            ticks[-1].append(e)
-        else:
-            ticks.append([e])
-    return ticks
-
-
-def percentile(values, fraction):
-    ordered = sorted(values)
-    if not ordered:
-        return float("nan")
-    index = min(len(ordered) - 1, max(0, round(fraction * (len(ordered) - 1))))
-    return ordered[index]
-
-
-def median(values):
-    return statistics.median(values) if values else float("nan")
 
 
 class ClickRig:
     """One quorvin.exe and one qvtarget; the program's clicks are the target's records off MARK."""
 
     def __init__(self, name="clicking"):
-        self.app = qt.Quorvin()
+        self.app = Quorvin()
         try:
             dump = self.app.wait_window()
             self.rects = {c["id"]: c["screen"] for c in dump["controls"]}
             self.item_heights = {c["id"]: c["item_height"] for c in dump["controls"] if "item_height" in c}
             self.window = dump["window"]
-            self.target = qt.ClickTarget(*TARGET_RECT, seconds=900, name=name)
+            self.target = ClickTarget(*TARGET_RECT, seconds=900, name=name)
         except BaseException:
             self.app.kill()
             raise
-        ready = self.target.path.read_text().splitlines()[0].split()
-        left, top, right, bottom = map(int, ready[2:6])
+        left, top, right, bottom = self.target.ready_rect()
         # qvtarget is a WS_BORDER popup: its client area starts one pixel in.
         self.client_origin = (left + 1, top + 1)
-        self.focus_id = qt.组合框1  # where the program puts the focus at start
+        self.focus_id = control("组合框1")  # where the program puts the focus at start
         try:
             self._check_geometry((left, top, right, bottom))
         except BaseException:
@@ -112,11 +75,11 @@ class ClickRig:
         seen = []
 
         def cursor_there():
-            cursor = qt.inspect("cursor")
+            cursor = inspect("cursor")
             seen.append((cursor["x"], cursor["y"]))
             return seen[-1] == SPOT_A
         try:
-            qt.wait_until(cursor_there, 3, 0.1)
+            wait_until(cursor_there, 3, 0.1)
         except AssertionError:
             raise AssertionError(f"X pointer moved to {SPOT_A} (screen), Windows reports the cursor at {seen[-1]}")
 
@@ -155,7 +118,7 @@ class ClickRig:
         def found():
             p = presses(self.clicks(since))
             return p[0] if p else None
-        return qt.wait_until(found, timeout, 0.005, message)
+        return wait_until(found, timeout, 0.005, message)
 
     def wait_tick(self, since, timeout, settle=0.08):
         """Waits for a program press from index `since`, lets its tick finish; returns the new count."""
@@ -168,7 +131,7 @@ class ClickRig:
         def found():
             p = [e for e in presses(self.clicks()) if e[1] > after_ms]
             return p[0] if p else None
-        return qt.wait_until(found, timeout, 0.005, message)
+        return wait_until(found, timeout, 0.005, message)
 
     # --- acting as a person -----------------------------------------------------------------
 
@@ -176,44 +139,50 @@ class ClickRig:
         """Runs xdotool commands; with mark, first clicks the target at MARK and returns that click's time."""
         since = self.count()
         if not mark:
-            xdo(*args)
+            xdotool(*args)
             return None
-        xdo(*click_args(MARK), *args)
+        xdotool(*click_args(MARK), *args)
         spot = self.client(MARK)
 
         def marker():
             hits = [e for e in self.events()[since:] if e[0] == "LDOWN" and (e[2], e[3]) == spot]
             return hits[0][1] if hits else None
-        return qt.wait_until(marker, 10, 0.005, "the marker click on the target")
+        return wait_until(marker, 10, 0.005, "the marker click on the target")
 
     def press_button(self, control_id, then=SPOT_A, mark=False):
         """A real left click on one of the program's buttons, then the pointer goes to `then`."""
-        if control_id in (qt.按钮1, qt.按钮2, qt.按钮5):
+        if control_id in (control("按钮1"), control("按钮2"), control("按钮5")):
             self.focus_id = control_id
         return self.act(*click_args(self.control_center(control_id)), *move_args(then), mark=mark)
 
     def start(self, then=SPOT_A, mark=False):
-        return self.press_button(qt.按钮1, then, mark)
+        return self.press_button(control("按钮1"), then, mark)
 
     def stop(self, then=SPOT_A, mark=False):
-        return self.press_button(qt.按钮2, then, mark)
+        return self.press_button(control("按钮2"), then, mark)
 
     def focus(self, control_id):
         """Moves the keyboard focus with Tab / Shift+Tab, as a person would, and checks where it went."""
         def focused():
             current = self.app.focus()["focus"]
             return current.get("id") if current else None
-        at = focused()
-        if at != self.focus_id:
+        seen = []
+
+        def where_expected():
             # A click that xdotool has sent may not have reached the program yet.
-            time.sleep(0.3)
-            at = focused()
-        if at not in TAB_ORDER:
+            seen.append(focused())
+            return seen[-1] == self.focus_id
+        try:
+            wait_until(where_expected, 1.0, 0.02)
+        except AssertionError:
+            pass  # the focus is elsewhere; Tab starts from there
+        at = seen[-1]
+        if at not in tab_order():
             raise AssertionError(f"focus on {at}, not in the tab order")
-        steps = (TAB_ORDER.index(control_id) - TAB_ORDER.index(at)) % len(TAB_ORDER)
+        steps = (tab_order().index(control_id) - tab_order().index(at)) % len(tab_order())
         if steps:
-            keys = ["Tab"] * steps if steps <= 2 else ["shift+Tab"] * (len(TAB_ORDER) - steps)
-            qt.key(*keys)
+            keys = ["Tab"] * steps if steps <= 2 else ["shift+Tab"] * (len(tab_order()) - steps)
+            key(*keys)
         self.focus_id = control_id
 
     def pick(self, combo_id, index, then=SPOT_A):
@@ -238,14 +207,14 @@ class ClickRig:
     def set_up(self, kind, interval_index):
         """While stopped: chooses the click kind and the interval with the keyboard."""
         self.pointer(SPOT_A)
-        self.focus(qt.组合框1)
-        qt.key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_index))
-        self.focus_id = qt.组合框2
-        self.expect_selection({qt.组合框1: kind, qt.组合框2: interval_index})
+        self.focus(control("组合框1"))
+        key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_index))
+        self.focus_id = control("组合框2")
+        self.expect_selection({control("组合框1"): kind, control("组合框2"): interval_index})
 
     def pointer(self, point):
         # Not --sync: xdotool then waits about 15 s when the pointer is already there.
-        xdo(*move_args(point))
+        xdotool(*move_args(point))
 
     # --- measuring --------------------------------------------------------------------------
 

@@ -1,0 +1,16 @@
+"""What the end-to-end tests (tests/e2e) and the benchmarks (bench/) share: the Wine environment,
+Wine programs and the long-lived inspector, X input, the click target and its clock, screenshots and
+statistics. bench/ imports from here; nothing here imports from bench/ or tests/e2e.
+
+Paths come from the environment that tests/CMakeLists.txt sets (or that env.set_paths sets for a
+benchmark):
+
+    QV_EXE                    the quorvin.exe under test (the i686 or the x86-64 build)
+    QV_EXE_X64, QV_EXE_I686   quorvin.exe of both builds
+    QV_INSPECT, QV_TARGET, QV_FATAL_PROBE   helper programs (tests/tools)
+    QV_WINE                   Wine's 64-bit loader
+    QV_OUTPUT_DIR             where screenshots and recordings go
+    QV_DESKTOP_X, QV_DESKTOP_Y   where the Wine desktop stands on the X screen (0, 0)
+
+Windows screen coordinates plus the desktop offset are X root coordinates.
+"""

@@ -1,0 +1,121 @@
+"""The click target (tests/tools/qvtarget) and the key hook (qvprobe keys): records of what really
+reached Wine, stamped on the shared clock (clock.now_ms)."""
+
+import json
+import os
+import time
+
+from .clock import now_ms
+from .env import output_dir, read_output, setting, spawn, tool, wait_until, windows_path
+
+PRESSES = ("LDOWN", "RDOWN")
+
+
+class ClickTarget:
+    """qvtarget: a window at (x, y, w, h) that records the mouse button messages it receives."""
+
+    def __init__(self, x, y, w, h, seconds=60, name="target"):
+        out = output_dir()
+        out.mkdir(parents=True, exist_ok=True)
+        self.path = out / f"{name}-{os.getpid()}-{time.monotonic_ns()}.txt"
+        self.path.write_text("")
+        self.proc = spawn([setting("QV_TARGET"), x, y, w, h, windows_path(self.path), seconds])
+        wait_until(lambda: self._lines() and self._lines()[0].startswith("ready"), 20, message="qvtarget to start")
+
+    def _lines(self):
+        return self.path.read_text().splitlines()
+
+    def ready_rect(self):
+        """The window rectangle (left, top, right, bottom) the target reported once shown."""
+        return tuple(map(int, self._lines()[0].split()[2:6]))
+
+    def events(self):
+        """[(kind, ms, x, y)] recorded so far; ms on the shared clock."""
+        events = []
+        for line in self._lines():
+            parts = line.split()
+            if len(parts) == 4:
+                events.append((parts[0], float(parts[1]), int(parts[2]), int(parts[3])))
+        return events
+
+    def presses(self, after=float("-inf"), kinds=PRESSES):
+        """[(kind, ms)] of the button presses recorded later than `after`."""
+        return [(e[0], e[1]) for e in self.events() if e[0] in kinds and e[1] > after]
+
+    def times(self, after=float("-inf"), kinds=PRESSES, until=float("inf")):
+        return [t for _, t in self.presses(after, kinds) if t <= until]
+
+    def wait_presses(self, after, count, timeout, kinds=PRESSES):
+        """Waits until `count` presses later than `after` are recorded; returns their times."""
+        def enough():
+            times = self.times(after, kinds)
+            return times[:count] if len(times) >= count else None
+        return wait_until(enough, timeout, 0.005,
+                          f"{count} presses ({'/'.join(kinds)}) after {after:.0f} ms; seen {self.describe(after)}")
+
+    def wait_next(self, kinds=PRESSES, timeout=5.0):
+        """Waits for the next press from now on and returns its time."""
+        return self.wait_presses(now_ms(), 1, timeout, kinds)[0]
+
+    def wait_quiet(self, quiet_s, timeout=10.0):
+        """Waits until no new event has come for quiet_s."""
+        deadline = time.monotonic() + timeout
+        seen, since = len(self.events()), time.monotonic()
+        while time.monotonic() - since < quiet_s:
+            if time.monotonic() > deadline:
+                raise AssertionError(f"clicking did not stop within {timeout} s")
+            time.sleep(0.02)
+            count = len(self.events())
+            if count != seen:
+                seen, since = count, time.monotonic()
+
+    def describe(self, after=float("-inf")):
+        return " ".join(f"{k}@{t:.0f}" for k, t in self.presses(after)) or "none"
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+class KeyClock:
+    """When a key press really reached Wine: qvprobe's low-level keyboard hook stamps every press.
+
+    An xdotool call takes 30-50 ms, most of it before the key goes out, so the time around the call
+    says little; the hook's stamp is on the shared clock, taken where Wine also finds the hot key.
+    """
+
+    VK = {"F7": 0x76, "F8": 0x77}
+
+    def __init__(self, seconds=900):
+        self.proc = spawn([tool("qvprobe"), "keys", int(seconds * 1000)])
+        wait_until(self.lines, 20, 0.05, "the key hook")
+
+    def lines(self):
+        return [json.loads(line) for line in read_output(self.proc.qv_out).splitlines() if line.startswith("{")]
+
+    def seen_after(self, count, name):
+        """The hook's time of the first `name` press after the first `count` lines, or None."""
+        hits = [x for x in self.lines()[count:] if x.get("vk") == self.VK[name]]
+        return hits[0]["ms"] if hits else None
+
+    def press(self, name, send):
+        """Presses the key with send(name) -> (before, after); returns (its time, whether guessed):
+        the hook's time, or the middle of the call when the hook did not see it."""
+        seen = len(self.lines())
+        before, after = send(name)
+        try:
+            return wait_until(lambda: self.seen_after(seen, name), 2, 0.005, f"{name} at the key hook"), False
+        except AssertionError:
+            return (before + after) / 2, True
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()

@@ -1,0 +1,165 @@
+"""Real X input: xdotool for pointer and keys, XTest (through ctypes) where a process start would
+blur a time."""
+
+import ctypes
+import os
+import subprocess
+import time
+
+from .clock import now_ms
+from .env import desktop_offset, wait_until, wine_loader
+
+
+def xdotool(*args):
+    """One xdotool call; chained commands run back to back, without a process start between them."""
+    subprocess.run(["xdotool", *map(str, args)], check=True, stdin=subprocess.DEVNULL, timeout=30)
+
+
+def to_x(x, y):
+    dx, dy = desktop_offset()
+    return x + dx, y + dy
+
+
+def pointer():
+    """Where the X pointer is, in Windows screen coordinates."""
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], check=True, capture_output=True, text=True,
+                         stdin=subprocess.DEVNULL, timeout=30).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    dx, dy = desktop_offset()
+    return int(values["X"]) - dx, int(values["Y"]) - dy
+
+
+def mouse_move(x, y):
+    """Moves the X pointer to Windows screen coordinates (x, y) and waits until it is there."""
+    # --sync waits for the pointer to arrive, which never happens when it is there already.
+    if pointer() != (x, y):
+        xdotool("mousemove", "--sync", *to_x(x, y))
+
+
+def point_at(x, y):
+    """Moves the X pointer without waiting; X delivers the motion before anything sent after it."""
+    xdotool("mousemove", *to_x(x, y))
+
+
+def center(rect):
+    """The middle of a rectangle (left, top, right, bottom)."""
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
+
+
+def move_args(point):
+    return ["mousemove", *to_x(*point)]
+
+
+def click_args(point, button=1):
+    return move_args(point) + ["click", button]
+
+
+def click_at(x, y):
+    """A real left click at screen point (x, y), in one xdotool call."""
+    xdotool(*click_args((x, y)))
+
+
+# Wine makes a second press within this time and a few pixels of the first a double click.
+DOUBLE_CLICK_SECONDS = 0.5
+DOUBLE_CLICK_PIXELS = 4
+_last_click = {"at": (None, None), "time": -1.0}
+
+
+def click(x, y, button=1, repeat=1):
+    """Clicks at (x, y); a single click never becomes half of a double click with the previous one."""
+    last_x, last_y = _last_click["at"]
+    if last_x is not None and abs(last_x - x) <= DOUBLE_CLICK_PIXELS and abs(last_y - y) <= DOUBLE_CLICK_PIXELS:
+        # The condition is the double-click time itself having passed.
+        remaining = _last_click["time"] + DOUBLE_CLICK_SECONDS + 0.1 - time.monotonic()
+        if remaining > 0:
+            time.sleep(remaining)
+    mouse_move(x, y)
+    xdotool("click", "--repeat", repeat, "--delay", 80, button)
+    _last_click.update(at=(x, y), time=time.monotonic())
+
+
+def drag(x0, y0, x1, y1, button=1, steps=8):
+    """Presses at (x0, y0), moves in steps to (x1, y1) and releases there."""
+    mouse_move(x0, y0)
+    xdotool("mousedown", button)
+    # Wine's move and size loops start on the press and sample the pointer: paced like a hand.
+    time.sleep(0.1)
+    for i in range(1, steps + 1):
+        mouse_move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+        time.sleep(0.03)
+    time.sleep(0.1)
+    xdotool("mouseup", button)
+
+
+def key(*names):
+    """Presses keys (xdotool names, e.g. F7, alt+F4). The pointer must be over the Wine desktop."""
+    xdotool("key", "--delay", 60, *names)
+
+
+def key_timed(name):
+    """Presses a key at once; returns (before, after) on the shared clock: the press lies in between."""
+    before = now_ms()
+    xdotool("key", "--delay", 0, name)
+    return before, now_ms()
+
+
+def key_down(name):
+    xdotool("keydown", name)
+
+
+def key_up(name):
+    xdotool("keyup", name)
+
+
+def pointer_into_desktop(x=400, y=20):
+    """Keyboard input follows the pointer without a window manager: keep it inside the desktop."""
+    mouse_move(x, y)
+
+
+def desktop_shown():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Default - Wine desktop$"],
+                           capture_output=True, stdin=subprocess.DEVNULL, timeout=30)
+    return found.returncode == 0
+
+
+def restart_desktop_keeper():
+    """Brings the Wine desktop back after something (wineboot -e) ended every program on it."""
+    keeper = os.environ.get("QV_DESKTOP_KEEPER")
+    if not keeper:
+        return
+    subprocess.Popen([wine_loader(), keeper], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                     stderr=subprocess.DEVNULL, start_new_session=True)
+    wait_until(desktop_shown, 20, 0.1, "the Wine desktop")
+
+
+class XTest:
+    """Key presses straight into the X server from this process (libXtst), with no process start."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+        if not self.display:
+            raise RuntimeError("cannot open the X display")
+
+    def key(self, name):
+        """Press and release; returns (before, after) on the shared clock: the server had it by `after`."""
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        before = now_ms()
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XSync(self.display, 0)
+        return before, now_ms()
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)

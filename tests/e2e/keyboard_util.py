@@ -49,7 +49,9 @@ def wait_focus(app, control_id, timeout=3.0):
     except Ended:
         raise
     except AssertionError:
-        raise AssertionError(f"the focus is on {name(seen[-1])}, expected {name(control_id)}") from None
+        # The whole picture: focus on the window itself, on nothing, or another program in front.
+        state = ask(app, "focus")
+        raise AssertionError(f"the focus is on {name(seen[-1])}, expected {name(control_id)}; {state}") from None
 
 
 def caption_point(dump):

@@ -63,20 +63,23 @@ def click_at(x, y):
 # Wine makes a second press within this time and a few pixels of the first a double click.
 DOUBLE_CLICK_SECONDS = 0.5
 DOUBLE_CLICK_PIXELS = 4
-_last_click = {"at": (None, None), "time": -1.0}
+# Recent clicks, wherever they went: Wine remembers a program's last click even while another
+# program is clicked in between, so only the time since the last click at this spot counts.
+_recent_clicks = []
 
 
 def click(x, y, button=1, repeat=1):
-    """Clicks at (x, y); a single click never becomes half of a double click with the previous one."""
-    last_x, last_y = _last_click["at"]
-    if last_x is not None and abs(last_x - x) <= DOUBLE_CLICK_PIXELS and abs(last_y - y) <= DOUBLE_CLICK_PIXELS:
+    """Clicks at (x, y); a single click never becomes half of a double click with an earlier one."""
+    now = time.monotonic()
+    _recent_clicks[:] = [(at, t) for at, t in _recent_clicks if now - t < DOUBLE_CLICK_SECONDS + 0.1]
+    near = [t for (cx, cy), t in _recent_clicks
+            if abs(cx - x) <= DOUBLE_CLICK_PIXELS and abs(cy - y) <= DOUBLE_CLICK_PIXELS]
+    if near:
         # The condition is the double-click time itself having passed.
-        remaining = _last_click["time"] + DOUBLE_CLICK_SECONDS + 0.1 - time.monotonic()
-        if remaining > 0:
-            time.sleep(remaining)
+        time.sleep(max(near) + DOUBLE_CLICK_SECONDS + 0.1 - now)
     mouse_move(x, y)
     xdotool("click", "--repeat", repeat, "--delay", 80, button)
-    _last_click.update(at=(x, y), time=time.monotonic())
+    _recent_clicks.append(((x, y), time.monotonic()))
 
 
 def drag(x0, y0, x1, y1, button=1, steps=8):

@@ -21,5 +21,5 @@ configure() {  # <arch> [cmake options...]
 # The i686 tree builds its own unit tests (run from the x86-64 tree, which registers every test).
 configure i686 -DQV_BUILD_TESTS=ON -DQV_REGISTER_TESTS=OFF
 configure x86_64 -DQV_BUILD_TESTS=ON -DQV_REGISTER_TESTS=ON -DQV_I686_DIR="$build/i686"
-cmake --build "$build/i686" --target quorvin qv_unit_tests
+cmake --build "$build/i686" --target quorvin qv_unit_tests fatal_probe
 cmake --build "$build/x86_64"

@@ -10,7 +10,7 @@ scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake ninja-build
   googletest
-  wine64 wine32:i386 fonts-wine fonts-wqy-zenhei locales
+  wine64 wine32:i386 fonts-wine fonts-noto-cjk locales
   xvfb xdotool x11-utils imagemagick
   python3
   # Wine's X11 driver loads these at run time; without them mouse input and drawing take other roads.

@@ -29,6 +29,9 @@ else
   export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
 fi
 export WINEDEBUG=-all
+# Wine takes anti-aliasing per face from fontconfig and lets that win over FontSmoothing=0 in the
+# registry; this configuration turns it off so that texts keep their pure colours.
+export FONTCONFIG_FILE=$QV_REPO/scripts/wine-fonts.conf
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # The ANSI code page follows the locale: 936 for the program's texts.
 for v in $(compgen -v LC_); do unset "$v"; done
@@ -73,6 +76,9 @@ qv_detached() { "$@" </dev/null >/dev/null 2>&1; }
 
 qv_registry_file() {
   # regedit reads UTF-16 with a byte order mark and CR LF lines; the face names are Chinese.
+  # 宋体 is drawn by Noto Serif CJK SC: the other Song-style faces of Debian lose strokes at 13-16 px
+  # or are wider than 宋体 (the greeting then wraps). A substitute is not followed twice, so the
+  # system's "MS Shell Dlg" -> "SimSun" (buttons and combo boxes) needs SimSun as a replacement family.
   {
     printf '\xff\xfe'
     sed 's/$/\r/' <<'REG' | iconv -f UTF-8 -t UTF-16LE
@@ -88,8 +94,16 @@ Windows Registry Editor Version 5.00
 "ShowCrashDialog"=dword:00000000
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
-"宋体"="WenQuanYi Zen Hei"
-"SimSun"="WenQuanYi Zen Hei"
+"宋体"="Noto Serif CJK SC"
+"SimSun"="Noto Serif CJK SC"
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"宋体"="Noto Serif CJK SC"
+"SimSun"="Noto Serif CJK SC"
+"NSimSun"="Noto Serif CJK SC"
+
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"FontSmoothing"="0"
 
 [HKEY_CURRENT_USER\Software\Microsoft\Notepad]
 "iWindowPosX"=dword:00000014
@@ -123,6 +137,9 @@ qv_create_prefix() {
     qv_detached "$WINE" wineboot -i
   fi
   qv_detached "$WINE" regedit /S "$(winepath_of "$settings")"
+  # Wine draws the caption buttons with Marlett. It looks for its own fonts under its data folder,
+  # which it cannot find from Debian's "/usr/lib/wine/../../share/wine", and then only in C:\windows\Fonts.
+  cp -f /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   # Stopping the server writes the registry to disk.
   qv_detached "$QV_WINESERVER" -k || true
   cp "$settings" "$stamp"

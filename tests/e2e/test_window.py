@@ -254,13 +254,15 @@ class MainWindowAsOpened(unittest.TestCase):
 
     def test_combo_list_reaches_created_height(self):
         # CB_GETDROPPEDCONTROLRECT spans the list's height from the combo's top; closed field plus list
-        # give the height the combo box was created with, less the system's one-pixel seam.
+        # give the height the combo box was created with, less the system's one-pixel seam, plus what a
+        # font taller than the one of its creation adds to the field: exactly what a standard drop-down
+        # list created as high with the same font reaches.
         for cid in COMBO_ITEMS:
             with self.subTest(combo=hex(cid)):
                 c = self.controls[cid]
                 total = height(c["screen"]) + height(c["dropped_rect"])
+                self.assertEqual(total, c["standard_total_height"])
                 self.assertGreaterEqual(total, COMBO_CREATED_HEIGHT - 3)
-                self.assertLessEqual(total, COMBO_CREATED_HEIGHT)
 
     def test_screenshot_shows_icon_and_coloured_texts(self):
         time.sleep(0.3)  # the first readout has been painted

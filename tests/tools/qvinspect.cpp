@@ -111,10 +111,13 @@ int ZOrderIndex(HWND hwnd) {
 }
 
 // What the system does for a drop-down list with DEFAULT_GUI_FONT, for comparison: its standard
-// list-item height, and whether it lets CB_SETITEMHEIGHT change that height.
+// list-item height, whether it lets CB_SETITEMHEIGHT change that height, and how far its closed field
+// plus list reach when it is created 160 high (the list keeps the height worked out with the font of
+// its creation, so a taller font adds to the sum).
 struct ComboReference {
   int itemHeight = -1;
   bool itemHeightSettable = false;
+  int totalHeight = -1;
 };
 
 const ComboReference& StandardCombo() {
@@ -124,6 +127,10 @@ const ComboReference& StandardCombo() {
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     if (combo == nullptr) return r;
     SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    RECT closed{}, dropped{};
+    GetWindowRect(combo, &closed);
+    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    r.totalHeight = static_cast<int>((closed.bottom - closed.top) + (dropped.bottom - dropped.top));
     r.itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
     SendMessageW(combo, CB_SETITEMHEIGHT, 0, r.itemHeight + 1);
     r.itemHeightSettable = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0) == r.itemHeight + 1;
@@ -153,6 +160,7 @@ void ComboDetails(HWND combo, Object& object) {
       .Add("item_height", Num(static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0))))
       .Add("standard_item_height", Num(StandardCombo().itemHeight))
       .Add("item_height_settable", Bool(StandardCombo().itemHeightSettable))
+      .Add("standard_total_height", Num(StandardCombo().totalHeight))
       .Add("field_height", Num(static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0))));
 }
 

@@ -60,7 +60,9 @@ for lane in 1 2; do
   while read -r name; do
     retried+=("$name")
   done < <(awk '/Test +#[0-9]+: / {
-      name = $4; if (/\*\*\*Failed|Exception|Timeout/) bad[name] = 1; else if (/Passed/ && bad[name]) print name }' "$log")
+      # The first try is numbered "n/m Test #k: name", a retry only "Test #k: name".
+      match($0, /#[0-9]+: +[^ ]+/); name = substr($0, RSTART, RLENGTH); sub(/#[0-9]+: +/, "", name)
+      if (/\*\*\*Failed|Exception|Timeout/) bad[name] = 1; else if (/Passed/ && bad[name]) print name }' "$log")
 done
 
 if ((${#retried[@]})); then

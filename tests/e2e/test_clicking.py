@@ -37,6 +37,10 @@ def at(events):
     return {(e[2], e[3]) for e in events}
 
 
+# How long after a move a click that a tick began before the move may still arrive.
+IN_FLIGHT_MS = 250
+
+
 class ClickingTest(unittest.TestCase):
     def setUp(self):
         self.assertTrue(rig.app.running(), "quorvin.exe is no longer running")
@@ -120,7 +124,9 @@ class ClickingTest(unittest.TestCase):
         rig.stop(then=SPOT_A)
 
         before = self.presses_between(started, moved)
-        after = self.presses_between(moved, quiet_from)
+        # A tick that read the cursor just before the move still lands at the old place after it;
+        # a slow (emulated) program makes that window a few ticks wide.
+        after = self.presses_between(moved + IN_FLIGHT_MS, quiet_from)
         self.assertEqual(at(before), {rig.client(SPOT_A)})
         self.assertEqual(at(after), {rig.client(SPOT_B)})
         for name, part in (("first", before), ("second", after)):

@@ -5,6 +5,7 @@ session; and what start-up does with the current directory and the command line.
 Exit codes come from `qvinspect run`, which sees the full 32-bit value.
 """
 
+import os
 import sys
 import time
 import unittest
@@ -25,6 +26,50 @@ def readout_follows_pointer(program, x, y):
     q.mouse_move(x, y)
     q.wait_until(lambda: program.control(q.标签6)["text"] == f"{x},{y}", 5,
                  message=f"the readout to show {x},{y}")
+
+
+def current_directory(pid, exe):
+    """The current directory of a running program, as another program sees it (lower case).
+
+    The inspector reads it from the process's parameters; it cannot for a 32-bit program that runs
+    under the user-mode emulator (its address space is not where the host expects it). Wine keeps the
+    current directory open as a handle, so there the folder shows among the Unix process's open
+    directories: one Wine program of that name runs at a time in these tests.
+    """
+    answer = q.inspect("cwd", pid, check=False)
+    if "cwd" in answer:
+        return answer["cwd"].rstrip("\\").lower()
+    name = Path(exe).name
+    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+    folders = set()
+    for entry in Path("/proc").iterdir():
+        try:
+            if not entry.name.isdigit():
+                continue
+            command = (entry / "cmdline").read_bytes()
+            # The inspector that started it names it too; other Wine prefixes may run one as well.
+            if name.encode() not in command or b"qvinspect" in command:
+                continue
+            if prefix not in (entry / "environ").read_bytes().split(b"\0"):
+                continue
+            for fd in (entry / "fd").iterdir():
+                target = os.readlink(fd)
+                if os.path.isdir(target):
+                    folders.add(target)
+        except OSError:
+            continue
+    drive_c = Path(os.environ["WINEPREFIX"]) / "drive_c"
+    windows = set()
+    for folder in folders:
+        path = Path(folder)
+        if path.is_relative_to(drive_c):
+            windows.add(("C:\\" + str(path.relative_to(drive_c)).replace("/", "\\")).rstrip("\\").lower())
+        else:
+            windows.add(q.windows_path(path).rstrip("\\").lower())
+    windows.discard(q.windows_path(drive_c.parent / "dosdevices").lower())
+    if len(windows) != 1:
+        raise AssertionError(f"{answer.get('error')}; and the open folders of {name} are {sorted(windows)}")
+    return windows.pop()
 
 
 class UserEndsTheProgram(unittest.TestCase):
@@ -115,20 +160,20 @@ class StartUp(unittest.TestCase):
         # The inspector reads a process's current directory: a program that keeps it shows the one given.
         with q.Process(q.TARGET, 700, 560, 40, 30, q.windows_path(q.OUTPUT_DIR / "cwd-target.txt"), 20,
                        cwd=other) as target:
-            self.assertEqual(q.inspect("cwd", target.pid)["cwd"].rstrip("\\").lower(), other.lower())
+            self.assertEqual(current_directory(target.pid, q.TARGET), other.lower())
 
         program = q.Quorvin(cwd=other)
         self.addCleanup(program.kill)
         program.wait_window()
         folder = q.windows_path(Path(q.EXE).parent)
-        self.assertEqual(q.inspect("cwd", program.pid)["cwd"].rstrip("\\").lower(), folder.rstrip("\\").lower())
+        self.assertEqual(current_directory(program.pid, q.EXE), folder.rstrip("\\").lower())
 
     def test_command_line_arguments_make_no_difference(self):
         def observed(*args):
             program = q.Quorvin(*args)
             self.addCleanup(program.kill)
             dump = program.wait_window()
-            cwd = q.inspect("cwd", program.pid)["cwd"]
+            cwd = current_directory(program.pid, q.EXE)
             code = program.close()
             frame = (dump["caption"], dump["window"], dump["style"], dump["exstyle"])
             # Window handles differ from run to run; nothing else may.

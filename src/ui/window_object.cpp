@@ -1,14 +1,35 @@
 #include "ui/window_object.h"
 
+#include <cstdint>
+
 #include "platform/platform.h"
 
 namespace qv {
 
-WindowObject::~WindowObject() { GiveBack(); }
+WindowObject::~WindowObject() {
+  GiveBack();
+  self_ = nullptr;
+}
+
+WindowObject* WindowObject::BoundTo(HWND window) {
+  const LONG_PTR slot = platform::UserSlot(window);
+  if (slot == 0) return nullptr;
+  // Readable memory of this process first, then the object's own marks.
+  MEMORY_BASIC_INFORMATION region{};
+  const void* address = reinterpret_cast<const void*>(slot);
+  if (::VirtualQuery(address, &region, sizeof(region)) == 0 || region.State != MEM_COMMIT ||
+      (region.Protect & (PAGE_READWRITE | PAGE_WRITECOPY)) == 0 || (region.Protect & PAGE_GUARD) != 0) {
+    return nullptr;
+  }
+  const auto end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+  if (static_cast<std::uintptr_t>(slot) + sizeof(WindowObject) > end) return nullptr;
+  auto* object = reinterpret_cast<WindowObject*>(slot);
+  return object->self_ == object && object->hwnd_ == window ? object : nullptr;
+}
 
 LRESULT CALLBACK WindowObject::Entry(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* object = reinterpret_cast<WindowObject*>(platform::UserSlot(window));
-  if (object == nullptr && message == WM_NCCREATE) {
+  WindowObject* object = BoundTo(window);
+  if (object == nullptr && message == WM_NCCREATE && platform::UserSlot(window) == 0) {
     // Only a window still being created has an empty slot; its creator passed the object along.
     auto* created = static_cast<WindowObject*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
     if (created != nullptr && created->creating_ && created->hwnd_ == nullptr) {
@@ -22,8 +43,7 @@ LRESULT CALLBACK WindowObject::Entry(HWND window, UINT message, WPARAM wParam, L
 }
 
 void WindowObject::ExpectDestruction(HWND window) {
-  for (auto* object = reinterpret_cast<WindowObject*>(platform::UserSlot(window)); object != nullptr;
-       object = object->Below()) {
+  for (WindowObject* object = BoundTo(window); object != nullptr; object = object->Below()) {
     object->destroying_ = true;
   }
 }

@@ -10,8 +10,9 @@ class Platform;
 // Something of the program's that answers a window's messages. It is bound once: at the real creation
 // of a window of its own class, or when it takes over an existing window's procedure. A creation or
 // destruction message that is not the window's own (sent by anyone later) changes nothing, neither
-// here nor in the system procedure behind. The binding lives in the window's user-data slot, which
-// other processes cannot change for this one.
+// here nor in the system procedure behind. The binding lives in the window's user-data slot; another
+// process may be able to write that slot, so a value found there is used only once it proves to be an
+// object of this program bound to that very window.
 class WindowObject {
  public:
   WindowObject() = default;
@@ -50,7 +51,11 @@ class WindowObject {
   LRESULT Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   WindowObject* Below() const;
   void Unbind();
+  // The object in window's slot, or null when the slot holds anything but one of ours bound to it.
+  static WindowObject* BoundTo(HWND window);
 
+  // Points at the object itself while it lives: what a forged slot value will not reproduce.
+  const WindowObject* self_ = this;
   HWND hwnd_ = nullptr;
   bool creating_ = false;
   bool destroying_ = false;

@@ -212,3 +212,42 @@ TEST(ExecutableFolder, IsThePathUpToTheLastBackslashUnlessThePathWasCutOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// What another program may write into a window's object slot: no object, a made-up address, another
+// object of this program. None of them may be taken for the window's object.
+TEST_F(WindowBindingTest, AForeignValueInTheObjectSlotIsNeverUsed) {
+  struct Window {
+    const char* what;
+    HWND window;
+    std::function<void()> act;
+  };
+  const Window windows[] = {
+      {"receiving label", Handle(标签3),
+       [&] { ::SendMessageA(Handle(标签3), qv::kLabelNotify, Program().hotkeys().f7, 0); }},
+      {"main window", MainHandle(),
+       [&] { ::SendMessageA(MainHandle(), WM_HOTKEY, Program().hotkeys().f7, MAKELPARAM(0, VK_F7)); }},
+      {"start button", Handle(按钮1),
+       [&] { ::SendMessageA(Handle(按钮1), BM_CLICK, 0, 0); }},
+  };
+  const LONG_PTR values[] = {0x5150, static_cast<LONG_PTR>(0xDEADBEE0),
+                             reinterpret_cast<LONG_PTR>(static_cast<qv::WindowObject*>(&Timer(鼠标位置时钟)))};
+  for (const Window& w : windows) {
+    const LONG_PTR own = ::GetWindowLongPtrA(w.window, GWLP_USERDATA);
+    for (const LONG_PTR value : values) {
+      SCOPED_TRACE(testing::Message() << w.what << ", slot " << std::hex << value);
+      ::SetWindowLongPtrA(w.window, GWLP_USERDATA, value);
+      w.act();
+      qvtest::PumpFor(20);
+      EXPECT_EQ(ClickInterval(), 0) << "a forged object answered";
+    }
+    ::SetWindowLongPtrA(w.window, GWLP_USERDATA, own);
+    w.act();
+    qvtest::PumpFor(20);
+    EXPECT_EQ(ClickInterval(), 50) << w.what << " works again with its own object";
+    StopClicking();
+  }
+}
+
+}  // namespace

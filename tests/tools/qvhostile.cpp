@@ -49,6 +49,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window_search.h"
@@ -793,6 +794,14 @@ int main() {
       creation.lpszName = (c.wParam & 1) ? L"qvhostile" : MAKEINTRESOURCEW(c.wParam & 0xFFFF);
       creation.lpszClass = (c.lParam & 1) ? L"QuorvinMainWindow" : MAKEINTRESOURCEW(0xC000 | (c.lParam & 0x3FFF));
       creation.dwExStyle = static_cast<DWORD>(c.wParam >> 3);
+    }
+    if (std::string_view(c.family) == "click_tick" && marker != nullptr) {
+      // A tick clicks the kind 组合框1 shows then; with nothing posted left, put back the one found at
+      // the start so that the caller knows how many presses a tick makes.
+      if (!ping()) alive = false;
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(marker, CB_SETCURSEL, static_cast<WPARAM>(selections[marker]), 0, SMTO_NORMAL,
+                          kSendTimeoutMs, &answer);
     }
     const LPARAM lParam = c.creation ? reinterpret_cast<LPARAM>(&creation) : static_cast<LPARAM>(c.lParam);
     ++families[c.family];

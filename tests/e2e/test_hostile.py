@@ -253,7 +253,12 @@ class BarrageTest(unittest.TestCase):
 
     def test_2b_windows_texts_and_selections_are_as_they_were(self):
         self.assertTrue(self.s.app.running() and not self.crash, self.describe())
-        self.assertEqual(self.s.settled_snapshot(), self.before)
+        after = self.s.settled_snapshot()
+        changed = [f"window: {self.before['window']} -> {after['window']}"] if after["window"] != self.before["window"] else []
+        for cid, was in self.before["controls"].items():
+            now = after["controls"].get(cid, {})
+            changed += [f"{cid:#x} {k}: {was[k]!r} -> {now.get(k)!r}" for k in was if now.get(k) != was[k]]
+        self.assertEqual(changed, [], f"the barrage changed the program's windows (seed {SEED})")
 
     def test_3_afterwards_F7_F8_and_the_exit_button_still_work(self):
         s = self.s

@@ -707,7 +707,10 @@ int main() {
 
   // The selections found here are put back at the end: the barrage may legally change them.
   std::map<HWND, LRESULT> selections;
+  // WM_SETREDRAW(TRUE) shows a window by contract; the hidden ones are hidden again at the end.
+  std::map<HWND, bool> visible;
   for (const Target& t : targets) {
+    visible[t.hwnd] = (GetWindowLongPtrW(t.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
     DWORD_PTR answer = 0;
     if (t.kind == Kind::Combo &&
         SendMessageTimeoutW(t.hwnd, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer)) {
@@ -859,15 +862,12 @@ int main() {
         SendMessageTimeoutW(t.hwnd, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
         if (t.id == kCombo2) intervalLeft = static_cast<long>(static_cast<LRESULT>(answer));
         SendMessageTimeoutW(t.hwnd, CB_SHOWDROPDOWN, FALSE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
-        const auto found = selections.find(t.hwnd);
-        const WPARAM back = found != selections.end() ? static_cast<WPARAM>(found->second) : 0;
-        SendMessageTimeoutW(t.hwnd, CB_SETCURSEL, back, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
       }
       if (t.kind == Kind::PushButton || t.kind == Kind::GroupBox) {
         SendMessageTimeoutW(t.hwnd, BM_SETSTATE, FALSE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
       }
       SendMessageTimeoutW(t.hwnd, WM_CANCELMODE, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
-      SendMessageTimeoutW(t.hwnd, WM_SETREDRAW, TRUE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+      SendMessageTimeoutW(t.hwnd, WM_SETREDRAW, visible[t.hwnd], 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
     }
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     alive = ping();
@@ -885,6 +885,11 @@ int main() {
         break;
       }
     }
+  }
+  // After the last check: its marker moves 组合框1.
+  for (const auto& [combo, selection] : selections) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
   }
   for (HWND window : foreign) DestroyWindow(window);
 

@@ -2,9 +2,16 @@
 """Hostile messages: another process fires thousands of random and boundary messages at Quorvin.
 
 tests/tools/qvhostile.exe sends and posts a seeded barrage to the main window, every control and the
-hidden receiver 标签3 while the X pointer rests on a click-recording target. The program must not
-crash or hang (WM_NULL answers throughout), must not click (the target records nothing), and must
+hidden receiver 标签3 while the X pointer rests on a click-recording target, after both combo boxes
+were set to other items with the mouse. Among them are creation and destruction messages with made-up
+creation data, notifications and colour queries naming the program's controls or the sender's own
+windows, and focus and activation messages naming foreign windows. The program must not crash or hang
+(WM_NULL answers throughout; sends the system refuses at once are counted apart from hangs), must click
+only for the few ticks sent to its click timer, must keep its windows, texts and selections, and must
 afterwards still obey F7, F8 and a real click on the exit button (exit code 0).
+
+Another process's writes to the program's windows (properties, the window procedure, the user-data
+slot that binds the program's objects) are tried on a program of their own.
 
 The messages that the program's rules do act on are left out of the barrage by qvhostile and checked
 here one by one instead: each of them really starts the clicking, and the matching stop message ends it.
@@ -25,7 +32,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import qvtest as qt  # noqa: E402
 
 SEED = int(os.environ.get("QV_HOSTILE_SEED") or 20261216)
-MESSAGES = 5000
+MESSAGES = 10000
+# Items other than the ones the program starts with: 右键单击 (one press a tick) and 50毫秒/下.
+KIND_ITEM = 2
+INTERVAL_ITEM = 1
 WM_TIMER = qt.WM_TIMER
 WM_HOTKEY = qt.WM_HOTKEY
 WM_COMMAND = qt.WM_COMMAND
@@ -78,6 +88,36 @@ class Session:
             raise
         self.hwnd = {c["id"]: int(c["hwnd"], 16) for c in self.dump["controls"]}
         qt.mouse_move(*SPOT)
+
+    def choose(self, combo, index):
+        """Opens the list with a real click and clicks the item."""
+        rect = self.app.control(combo)["screen"]
+        middle = (rect[0] + rect[2]) // 2
+        qt.click(middle, (rect[1] + rect[3]) // 2)
+        qt.wait_until(lambda: self.app.control(combo)["dropped"], 10, 0.05, f"the list of {combo:#x} open")
+        height = self.app.control(combo)["item_height"]
+        qt.click(middle, rect[3] + 1 + height * index + height // 2)
+
+        def chosen():
+            c = self.app.control(combo)
+            return c["selection"] == index and not c["dropped"]
+        qt.wait_until(chosen, 10, 0.05, f"item {index} of {combo:#x} chosen")
+        qt.mouse_move(*SPOT)
+
+    def snapshot(self):
+        """What a barrage must leave as it was: windows, places, texts, selections."""
+        dump = self.app.dump()
+        keep = ("class", "text", "screen", "visible", "shown", "enabled", "parent", "selection", "items")
+        window = {k: dump[k] for k in ("caption", "window", "client", "visible", "enabled", "iconic") if k in dump}
+        return {"window": window, "controls": {c["id"]: {k: c.get(k) for k in keep} for c in dump["controls"]}}
+
+    def settled_snapshot(self):
+        """A snapshot that two looks 0.2 s apart agree on (the readout follows the pointer)."""
+        def steady():
+            first = self.snapshot()
+            time.sleep(0.2)
+            return first if self.snapshot() == first else None
+        return qt.wait_until(steady, 10, 0.05, "a steady window")
 
     def presses(self):
         return [e for e in self.target.events() if e[0] in ("LDOWN", "RDOWN")]
@@ -159,7 +199,9 @@ class BarrageTest(unittest.TestCase):
         cls.s = Session("hostile-barrage")
         cls.log = qt.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
-        qt.mouse_move(*SPOT)
+        cls.s.choose(qt.组合框1, KIND_ITEM)
+        cls.s.choose(qt.组合框2, INTERVAL_ITEM)
+        cls.before = cls.s.settled_snapshot()
         cls.clicks_before = len(cls.s.presses())
         started = time.monotonic()
         code, out, err = qt.wine(hostile_tool(), cls.s.app.pid, SEED, MESSAGES, "--log", qt.windows_path(cls.log),
@@ -168,12 +210,14 @@ class BarrageTest(unittest.TestCase):
         lines = [line for line in out.splitlines() if line.startswith("{")]
         cls.result = json.loads(lines[-1]) if lines else {"error": f"no answer (exit {code}): {err[-400:]}"}
         cls.tool_exit = code
-        time.sleep(0.3)  # clicks already on their way would arrive now
-        cls.clicks_after = len(cls.s.presses())
+        cls.clicks_after = cls.s.quiet()[1]
         cls.crash = crash_report(cls.s.app)
-        print("hostile: " + json.dumps({k: v for k, v in cls.result.items() if k != "recent"}, ensure_ascii=False),
+        r = cls.result
+        print("hostile: " + json.dumps({k: v for k, v in r.items() if k != "recent"}, ensure_ascii=False),
               flush=True)
-        print(f"hostile: barrage took {cls.seconds:.1f} s", flush=True)
+        print(f"hostile: sent {r.get('sent')}, posted {r.get('posted')}, refused at once {r.get('send_refused')} "
+              f"sends and {r.get('post_refused')} posts, hangs {r.get('send_timeouts')} "
+              f"(a send waiting {r.get('send_timeout_ms')} ms); barrage took {cls.seconds:.1f} s", flush=True)
 
     @classmethod
     def tearDownClass(cls):
@@ -194,13 +238,27 @@ class BarrageTest(unittest.TestCase):
         self.assertNotIn("error", r, self.describe())
         self.assertTrue(r["alive"], self.describe())
         self.assertEqual(r["messages"], MESSAGES, self.describe())
+        self.assertGreater(r["creations_sent"], 0, "no creation message was sent")
+        for wild in r["wild_creation"]:
+            self.assertNotEqual(wild.get("sender"), "stuck", f"a made-up creation pointer: {wild}")
         self.assertEqual(r["send_timeouts"], 0, self.describe())
         self.assertEqual(r["ping_failures"], 0, self.describe())
         self.assertTrue(self.s.app.running(), "quorvin.exe ended during the barrage")
 
-    def test_2_the_barrage_starts_no_clicking(self):
-        self.assertEqual(self.clicks_after - self.clicks_before, 0,
-                         f"the target recorded clicks during the barrage (seed {SEED})")
+    def test_2_the_barrage_clicks_only_for_the_ticks_sent_to_the_click_timer(self):
+        ticks = self.result.get("click_ticks", 0)
+        self.assertEqual(ticks, 3, self.describe())
+        self.assertEqual(self.clicks_after - self.clicks_before, ticks,
+                         f"the target's presses during the barrage are not one per click-timer tick (seed {SEED})")
+
+    def test_2b_windows_texts_and_selections_are_as_they_were(self):
+        self.assertTrue(self.s.app.running() and not self.crash, self.describe())
+        after = self.s.settled_snapshot()
+        changed = [f"window: {self.before['window']} -> {after['window']}"] if after["window"] != self.before["window"] else []
+        for cid, was in self.before["controls"].items():
+            now = after["controls"].get(cid, {})
+            changed += [f"{cid:#x} {k}: {was[k]!r} -> {now.get(k)!r}" for k in was if now.get(k) != was[k]]
+        self.assertEqual(changed, [], f"the barrage changed the program's windows (seed {SEED})")
 
     def test_3_afterwards_F7_F8_and_the_exit_button_still_work(self):
         s = self.s
@@ -215,6 +273,29 @@ class BarrageTest(unittest.TestCase):
         rect = s.app.control(qt.按钮5)["screen"]
         qt.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
         self.assertEqual(s.app.exit_code(), 0)
+
+
+class ForeignWriteTest(unittest.TestCase):
+    """Another process writes to the program's windows: properties, the window procedure, then a
+    made-up value into the main window's user-data slot, which binds the program's object."""
+
+    def test_the_program_outlives_foreign_writes_to_its_windows(self):
+        s = Session("hostile-writes")
+        try:
+            code, out, err = qt.wine(hostile_tool(), s.app.pid, "--foreign-writes", timeout=120, check=False)
+            lines = [line for line in out.splitlines() if line.startswith("{")]
+            self.assertTrue(lines, f"no answer (exit {code}): {err[-400:]}")
+            r = json.loads(lines[-1])
+            print("\nhostile writes: " + json.dumps(r), flush=True)
+            crash = crash_report(s.app)
+            self.assertEqual(r["wndproc_refused"], r["windows"], "another process replaced a window procedure")
+            self.assertTrue(r["answers_after_props"] and r["answers_after_wndproc"] and r["answers_after_same_value"],
+                            f"the program stopped answering: {r}")
+            self.assertEqual(crash, "", f"a user-data write from another process crashed the program: {r}")
+            self.assertFalse(r["program_ended"], f"the program ended after a foreign user-data write: {r}")
+            self.assertTrue(r["answers_after_userdata"], f"no answer after a foreign user-data write: {r}")
+        finally:
+            s.close()
 
 
 if __name__ == "__main__":

@@ -2,28 +2,42 @@
 // and every one of its controls, then tidies up what the barrage may legally have changed.
 //
 //   qvhostile <pid> <seed> <count> [--log FILE] [--only FIRST LAST]
+//   qvhostile <pid> --foreign-writes
 //
 // --only delivers just the messages numbered FIRST..LAST of the same seeded sequence (to narrow down a
 // failure); the log gets one line per delivered message with the answer of a send.
 //
-// Prints one JSON line: counts per family, how many sends timed out or were refused, the checks made
-// every 64 messages (a WM_NULL round trip, then a posted marker seen handled, so that the posted
-// messages before it have been dispatched too: slowest and failures), whether the window and the
-// process are still there, and the interval selection the barrage left behind (before it is reset).
+// Two seeded streams are interleaved: the random and boundary mix, and one aimed at what another
+// process can forge: creation and destruction messages with made-up creation data, notifications
+// and colour queries naming the program's controls or this process's own windows, focus and
+// activation messages naming foreign windows, and WM_TIMER with the program's timer id to the readout
+// timer. Three ticks of the click timer go in at fixed places; each is one click by design, and the
+// answer says how many were sent. Made-up lParam pointers of creation messages are tried apart, each
+// in a child process of this program, since the system reads them in the sender.
+//
+// Prints one JSON line: counts per family, how many sends were refused at once and how many waited
+// out their time (a hang), the checks made every 64 messages (a WM_NULL round trip, then a posted
+// marker seen handled, so that the posted messages before it have been dispatched too: slowest and
+// failures), whether the window and the process are still there, and the interval selection the
+// barrage left behind (before the selections found at the start are put back).
 // Exit status 0 when the program stayed alive and answered every check, 1 otherwise, 2 on bad use.
 //
+// --foreign-writes tries GWLP_USERDATA, GWLP_WNDPROC and SetPropA on the program's windows from here
+// and prints what the system let through and whether the program still answers.
+//
 // Left out, because the program's own rules legitimately act on them (the tests check these apart):
-//   WM_TIMER to 时钟1 (a tick clicks), LabelNotify to 标签3 with the F7 id or 0, WM_HOTKEY 33001 to
-//   the main window, BN_CLICKED of 按钮1/按钮5 in WM_COMMAND, BM_CLICK on 按钮1/按钮5, posted
-//   Enter and Esc key-downs (the loop's keyboard handling presses 按钮5 or closes).
+//   WM_TIMER to 时钟1 beyond the three (a tick clicks), LabelNotify to 标签3 with the F7 id or 0,
+//   WM_HOTKEY 33001 to the main window, BN_CLICKED of 按钮1/按钮5 in WM_COMMAND, BM_CLICK on
+//   按钮1/按钮5, posted Enter and Esc key-downs (the loop's keyboard handling presses 按钮5 or closes).
 // Left out, because the platform's contract makes them end, block or rebuild any program:
-//   WM_CLOSE, WM_DESTROY, WM_NCDESTROY, WM_QUIT, WM_ENDSESSION(TRUE), WM_SYSCOMMAND, non-client
+//   WM_CLOSE, WM_QUIT, WM_ENDSESSION(TRUE), WM_SYSCOMMAND, non-client
 //   mouse buttons, the right-button release and WM_CONTEXTMENU (modal move, size and system-menu
 //   loops), Alt/F10 menu keys, WM_SYSCHAR, WM_SHOWWINDOW,
-//   messages whose parameters are pointers, posted WM_TIMER with a timer procedure, and messages that
-//   hand over or destroy state (WM_SETFONT, WM_SETICON, CB_RESETCONTENT, CB_DELETESTRING,
-//   CB_INITSTORAGE, CB_SETITEMHEIGHT, BM_SETSTYLE to a foreign style). Mouse buttons and Space are not
-//   sent to buttons and combo boxes: they take the capture, which a later real click would then miss.
+//   messages whose parameters are pointers (but for the creation messages), posted WM_TIMER with a
+//   timer procedure, and messages that hand over or destroy state (WM_SETFONT, WM_SETICON,
+//   CB_RESETCONTENT, CB_DELETESTRING, CB_INITSTORAGE, CB_SETITEMHEIGHT, BM_SETSTYLE to a foreign
+//   style). Mouse buttons and Space are not sent to buttons and combo boxes: they take the capture,
+//   which a later real click would then miss.
 
 #include <windows.h>
 #include <shellapi.h>
@@ -35,6 +49,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "window_search.h"
@@ -52,6 +67,8 @@ constexpr std::uint32_t kButton2 = qv::ctl::按钮2;
 constexpr std::uint32_t kButton5 = qv::ctl::按钮5;
 constexpr std::uint32_t kLabel3 = qv::ctl::标签3;
 constexpr std::uint32_t kClickTimer = qv::ctl::时钟1;
+constexpr std::uint32_t kReadoutTimer = qv::role::kReadoutTimer;
+constexpr UINT_PTR kTimerId = qv::kTimerId;
 constexpr std::uint32_t kCombo1 = qv::ctl::组合框1;
 constexpr std::uint32_t kCombo2 = qv::ctl::组合框2;
 constexpr UINT kSendTimeoutMs = 2000;
@@ -72,6 +89,8 @@ struct Case {
   std::uint64_t wParam;
   std::uint64_t lParam;
   bool post;
+  // lParam points at a CREATESTRUCT of this process whose lpCreateParams is the made-up lParam.
+  bool creation = false;
 };
 
 HWND FindMain(DWORD pid) { return qvtools::FindMainWindow(pid); }
@@ -309,6 +328,145 @@ class Generator {
   const std::vector<Target>& targets_;
 };
 
+// What another process can forge with a meaning: creation and destruction, notifications and colour
+// queries naming someone's windows, focus and activation naming foreign windows, the own timer id.
+class Forger {
+ public:
+  Forger(std::uint64_t seed, const std::vector<Target>& targets, const std::vector<HWND>& foreign)
+      : any_(seed ^ 0x9E3779B97F4A7C15ULL, targets), targets_(targets), foreign_(foreign) {}
+
+  Case Next() {
+    Case c{};
+    c.post = any_.Below(2) == 0;
+    c.wParam = any_.Param();
+    c.lParam = any_.Param();
+    switch (any_.Below(11)) {
+      case 0:
+      case 1: {
+        c.family = "creation";
+        c.target = any_.AnyTarget();
+        c.msg = any_.Below(2) == 0 ? WM_NCCREATE : WM_CREATE;
+        c.creation = true;
+        // Posting a pointer message is refused; a few find that out.
+        c.post = any_.Below(8) == 0;
+        break;
+      }
+      case 2:
+      case 3: {
+        c.family = "destruction";
+        c.target = any_.AnyTarget();
+        c.msg = any_.Below(2) == 0 ? WM_NCDESTROY : WM_DESTROY;
+        break;
+      }
+      case 4:
+      case 5: {
+        c.family = "command_named";
+        c.target = any_.Below(2) == 0 ? 0 : any_.TargetOf(Kind::GroupBox);
+        c.msg = WM_COMMAND;
+        static const std::uint64_t kCodes[] = {BN_CLICKED,   BN_DOUBLECLICKED, BN_SETFOCUS,  BN_KILLFOCUS,
+                                               CBN_SELCHANGE, CBN_SELENDOK,    CBN_SELENDCANCEL, CBN_DROPDOWN,
+                                               CBN_CLOSEUP,  CBN_SETFOCUS,     CBN_KILLFOCUS, 0xFFFF};
+        const std::uint64_t code = any_.Below(4) == 0 ? any_.Below(0x10000) : kCodes[any_.Below(std::size(kCodes))];
+        const std::uint64_t id = any_.Below(3) == 0 ? any_.Param() : targets_[any_.AnyTarget()].id;
+        c.wParam = (code << 16) | (id & 0xFFFF);
+        c.lParam = Named();
+        break;
+      }
+      case 6: {
+        c.family = "colour_named";
+        c.target = any_.Below(2) == 0 ? 0 : any_.TargetOf(Kind::GroupBox);
+        c.msg = static_cast<UINT>(WM_CTLCOLORMSGBOX + any_.Below(WM_CTLCOLORSTATIC - WM_CTLCOLORMSGBOX + 1));
+        c.lParam = Named();
+        break;
+      }
+      case 7:
+        if (any_.Below(40) == 0) {
+          c.family = "readout_tick";
+          c.target = IndexOf(kReadoutTimer);
+          c.msg = WM_TIMER;
+          c.wParam = kTimerId;
+          c.lParam = 0;
+          break;
+        }
+        [[fallthrough]];
+      default: {
+        c.family = "focus_foreign";
+        c.target = any_.AnyTarget();
+        static const UINT kFocusMessages[] = {WM_SETFOCUS,  WM_KILLFOCUS,     WM_ACTIVATE,
+                                              WM_NCACTIVATE, WM_MOUSEACTIVATE, WM_ACTIVATEAPP};
+        c.msg = kFocusMessages[any_.Below(std::size(kFocusMessages))];
+        const std::uint64_t other = Foreign();
+        switch (c.msg) {
+          case WM_SETFOCUS:
+          case WM_KILLFOCUS: c.wParam = any_.Below(4) == 0 ? Named() : other; break;
+          case WM_ACTIVATE:
+            c.wParam = (any_.Below(2) << 16) | any_.Below(3);  // WA_INACTIVE..WA_CLICKACTIVE, minimised or not
+            c.lParam = other;
+            break;
+          case WM_NCACTIVATE:
+            c.wParam = any_.Below(2);
+            c.lParam = any_.Below(2) == 0 ? other : c.lParam;
+            break;
+          case WM_MOUSEACTIVATE: {
+            static const std::int64_t kHits[] = {HTCLIENT, HTCAPTION, HTNOWHERE, HTERROR, HTTRANSPARENT};
+            static const std::uint64_t kButtons[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MOUSEMOVE, 0};
+            c.wParam = other;
+            c.lParam = (kButtons[any_.Below(std::size(kButtons))] << 16) | (static_cast<std::uint64_t>(kHits[any_.Below(std::size(kHits))]) & 0xFFFF);
+            break;
+          }
+          default:  // WM_ACTIVATEAPP: lParam is the other application's thread
+            c.wParam = any_.Below(2);
+            c.lParam = GetCurrentThreadId();
+            break;
+        }
+        break;
+      }
+    }
+    return c;
+  }
+
+ private:
+  std::uint64_t Foreign() { return reinterpret_cast<std::uint64_t>(foreign_[any_.Below(foreign_.size())]); }
+  // One of the program's windows or one of this process's.
+  std::uint64_t Named() {
+    return any_.Below(2) == 0 ? reinterpret_cast<std::uint64_t>(targets_[any_.AnyTarget()].hwnd) : Foreign();
+  }
+  std::size_t IndexOf(std::uint32_t id) {
+    for (std::size_t i = 1; i < targets_.size(); ++i) {
+      if (targets_[i].id == id) return i;
+    }
+    return any_.TargetOf(Kind::Timer);
+  }
+
+  Generator any_;
+  const std::vector<Target>& targets_;
+  const std::vector<HWND>& foreign_;
+};
+
+// Windows of this process for the foreign senders and focus owners: a top-level button and children
+// numbered like the program's controls.
+std::vector<HWND> ForeignWindows() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const HWND top = CreateWindowExW(0, L"BUTTON", L"qvhostile", WS_POPUP | BS_PUSHBUTTON, 0, 0, 40, 20, nullptr,
+                                   nullptr, instance, nullptr);
+  std::vector<HWND> windows{top};
+  const struct {
+    const wchar_t* className;
+    std::uint32_t id;
+    DWORD style;
+  } kChildren[] = {{L"BUTTON", kButton1, BS_PUSHBUTTON},
+                   {L"BUTTON", kButton5, BS_PUSHBUTTON},
+                   {L"COMBOBOX", kCombo2, CBS_DROPDOWNLIST},
+                   {L"STATIC", kLabel3, 0}};
+  for (const auto& child : kChildren) {
+    windows.push_back(CreateWindowExW(0, child.className, L"", WS_CHILD | child.style, 0, 0, 40, 20, top,
+                                      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(child.id & 0xFFFF)),
+                                      instance, nullptr));
+  }
+  windows.erase(std::remove(windows.begin(), windows.end(), nullptr), windows.end());
+  return windows;
+}
+
 bool IsVirtualKey(const Case& c, std::initializer_list<std::uint64_t> keys) {
   return std::find(keys.begin(), keys.end(), c.wParam & 0xFFFF) != keys.end() ||
          std::find(keys.begin(), keys.end(), c.wParam) != keys.end();
@@ -370,14 +528,149 @@ std::string HexText(std::uint64_t value) {
 }
 
 int Usage() {
-  std::fputs("usage: qvhostile <pid> <seed> <count> [--log FILE] [--only FIRST LAST]\n", stderr);
+  std::fputs("usage: qvhostile <pid> <seed> <count> [--log FILE] [--only FIRST LAST]\n"
+             "       qvhostile <pid> --foreign-writes\n",
+             stderr);
   return 2;
+}
+
+bool Answers(HWND hwnd) {
+  DWORD_PTR answer = 0;
+  return SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &answer) != 0;
+}
+
+bool Ended(HANDLE process, DWORD waitMs) { return process != nullptr && WaitForSingleObject(process, waitMs) == WAIT_OBJECT_0; }
+
+// Ends this process quietly, with the exception code: no crash debugger waits behind a dialog.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* info) {
+  TerminateProcess(GetCurrentProcess(), info->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Child mode: creation messages whose lParam is a made-up pointer, to every window. The system reads
+// the pointer here, so a fault ends this process and not the program; the exit code says how far it got.
+int WildCreation(DWORD pid, std::uint64_t pointer) {
+  SetUnhandledExceptionFilter(EndOnFault);
+  const HWND main = FindMain(pid);
+  if (main == nullptr) return 0xFF;
+  int delivered = 0, refused = 0, hangs = 0;
+  for (const Target& t : Targets(main)) {
+    for (const UINT msg : {WM_NCCREATE, WM_CREATE}) {
+      DWORD_PTR answer = 0;
+      SetLastError(0);
+      const LRESULT ok = SendMessageTimeoutW(t.hwnd, msg, 0, static_cast<LPARAM>(pointer), SMTO_NORMAL,
+                                             kSendTimeoutMs, &answer);
+      if (ok) ++delivered;
+      else if (GetLastError() == ERROR_TIMEOUT) ++hangs;
+      else ++refused;
+    }
+  }
+  return delivered | (refused << 8) | (hangs << 16);
+}
+
+// Runs WildCreation in a child; what became of it as JSON.
+std::string TryWildCreation(DWORD pid, std::uint64_t pointer) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(self) + L"\" " + std::to_wstring(pid) + L" --wild-creation " +
+                         std::to_wstring(pointer);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION child{};
+  Object out;
+  out.Add("lparam", Hex(pointer));
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child)) {
+    return out.Add("error", Num(GetLastError())).Str();
+  }
+  const bool ended = WaitForSingleObject(child.hProcess, 60000) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  if (!ended) TerminateProcess(child.hProcess, 1);
+  GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  if (!ended) return out.Add("sender", QuoteUtf8("stuck")).Str();
+  if (code >= 0x1000000) return out.Add("sender", QuoteUtf8("faulted")).Add("code", Hex(code)).Str();
+  return out.Add("sender", QuoteUtf8("ran"))
+      .Add("delivered", Num(code & 0xFF))
+      .Add("refused", Num((code >> 8) & 0xFF))
+      .Add("hangs", Num((code >> 16) & 0xFF))
+      .Str();
+}
+
+// What another process may change in the program's windows, tried from here: properties, the window
+// procedure, then the user-data slot the program keeps its objects in (last: it may be fatal).
+int ForeignWrites(DWORD pid) {
+  const HWND main = FindMain(pid);
+  if (main == nullptr) return Fail("main window not found");
+  HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  const std::vector<Target> targets = Targets(main);
+  long slotsRead = 0, propsSet = 0, propsRead = 0, procRefused = 0, sameWrites = 0;
+  DWORD procError = 0;
+  for (const Target& t : targets) {
+    if (GetWindowLongPtrW(t.hwnd, GWLP_USERDATA) != 0) ++slotsRead;
+    if (SetPropA(t.hwnd, "QvHostile", reinterpret_cast<HANDLE>(0x5150))) ++propsSet;
+    if (GetPropA(t.hwnd, "QvHostile") == reinterpret_cast<HANDLE>(0x5150)) ++propsRead;
+  }
+  const bool answersAfterProps = Answers(main);
+  for (const Target& t : targets) RemovePropA(t.hwnd, "QvHostile");
+  for (const Target& t : targets) {
+    SetLastError(0);
+    if (SetWindowLongPtrW(t.hwnd, GWLP_WNDPROC, 0x5150) == 0) {
+      ++procRefused;
+      procError = GetLastError();
+    }
+  }
+  const bool answersAfterProc = !Ended(process, 0) && Answers(main);
+  // The same value back into every slot: nothing changes even where the write arrives.
+  for (const Target& t : targets) {
+    const LONG_PTR slot = GetWindowLongPtrW(t.hwnd, GWLP_USERDATA);
+    SetLastError(0);
+    const LONG_PTR previous = SetWindowLongPtrW(t.hwnd, GWLP_USERDATA, slot);
+    if (previous == slot && GetLastError() == 0) ++sameWrites;
+  }
+  const bool answersAfterSame = !Ended(process, 0) && Answers(main);
+  // A made-up value into the main window's slot, then one message to it.
+  const LONG_PTR mainSlot = GetWindowLongPtrW(main, GWLP_USERDATA);
+  SetLastError(0);
+  const LONG_PTR replaced = SetWindowLongPtrW(main, GWLP_USERDATA, 0x5150);
+  const DWORD writeError = GetLastError();
+  const LONG_PTR readBack = GetWindowLongPtrW(main, GWLP_USERDATA);
+  const bool answersAfterWrite = Answers(main);
+  const bool ended = Ended(process, 3000);
+  DWORD exitCode = 0;
+  if (ended) GetExitCodeProcess(process, &exitCode);
+  // Put back what was there, in case the program lives on.
+  if (!ended) SetWindowLongPtrW(main, GWLP_USERDATA, mainSlot);
+  Object out;
+  out.Add("windows", Num(static_cast<long long>(targets.size())))
+      .Add("userdata_readable", Num(slotsRead))
+      .Add("props_set", Num(propsSet))
+      .Add("props_read_back", Num(propsRead))
+      .Add("answers_after_props", Bool(answersAfterProps))
+      .Add("wndproc_refused", Num(procRefused))
+      .Add("wndproc_error", Num(procError))
+      .Add("answers_after_wndproc", Bool(answersAfterProc))
+      .Add("userdata_same_value_writes", Num(sameWrites))
+      .Add("answers_after_same_value", Bool(answersAfterSame))
+      .Add("userdata_write_returned", Hex(static_cast<std::uint64_t>(replaced)))
+      .Add("userdata_write_error", Num(writeError))
+      .Add("userdata_read_back", Hex(static_cast<std::uint64_t>(readBack)))
+      .Add("answers_after_userdata", Bool(answersAfterWrite))
+      .Add("program_ended", Bool(ended))
+      .Add("program_exit_code", Hex(exitCode));
+  Print(out.Str());
+  if (process) CloseHandle(process);
+  return 0;
 }
 
 }  // namespace
 
 int main() {
   const std::vector<std::wstring> args = Arguments();
+  if (args.size() == 2 && args[1] == L"--foreign-writes") return ForeignWrites(static_cast<DWORD>(ParseNumber(args[0])));
+  if (args.size() == 3 && args[1] == L"--wild-creation") {
+    return WildCreation(static_cast<DWORD>(ParseNumber(args[0])), ParseUnsigned(args[2]));
+  }
   if (args.size() < 3) return Usage();
   const auto pid = static_cast<DWORD>(ParseNumber(args[0]));
   const std::uint64_t seed = ParseUnsigned(args[1]);
@@ -399,7 +692,31 @@ int main() {
   if (main == nullptr) return Fail("main window not found");
   HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
   const std::vector<Target> targets = Targets(main);
+  const std::vector<HWND> foreign = ForeignWindows();
   Generator generator(seed, targets);
+  Forger forger(seed, targets, foreign);
+  std::mt19937_64 stream(seed ^ 0xC2B2AE3D27D4EB4FULL);
+  std::size_t clickTimer = 0;
+  for (std::size_t i = 1; i < targets.size(); ++i) {
+    if (targets[i].id == kClickTimer && targets[i].kind == Kind::Timer) clickTimer = i;
+  }
+  // Each is one click by design; the caller counts them on its target.
+  const long kClickTickAt[] = {count / 4, count / 2, 3 * count / 4};
+  long clickTicks = 0, readoutTicks = 0, creationsSent = 0;
+  double refusedSlowestMs = 0;
+
+  // The selections found here are put back at the end: the barrage may legally change them.
+  std::map<HWND, LRESULT> selections;
+  // WM_SETREDRAW(TRUE) shows a window by contract; the hidden ones are hidden again at the end.
+  std::map<HWND, bool> visible;
+  for (const Target& t : targets) {
+    visible[t.hwnd] = (GetWindowLongPtrW(t.hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    DWORD_PTR answer = 0;
+    if (t.kind == Kind::Combo &&
+        SendMessageTimeoutW(t.hwnd, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer)) {
+      selections[t.hwnd] = static_cast<LRESULT>(answer);
+    }
+  }
 
   std::map<std::string, long> families;
   std::map<std::string, long> exclusions;
@@ -452,12 +769,44 @@ int main() {
   };
 
   for (long i = 0; i < count && alive; ++i) {
-    Case c = generator.Next();
+    const bool forged = (stream() & 1) != 0;
+    auto next = [&]() { return forged ? forger.Next() : generator.Next(); };
+    Case c = next();
     while (const char* reason = Excluded(c, targets)) {
       ++exclusions[reason];
-      c = generator.Next();
+      c = next();
+    }
+    if (clickTimer != 0 && std::find(std::begin(kClickTickAt), std::end(kClickTickAt), i) != std::end(kClickTickAt)) {
+      c = Case{"click_tick", clickTimer, WM_TIMER, kTimerId, 0, false};
     }
     if (i < onlyFirst || i > onlyLast) continue;
+    if (c.msg == WM_TIMER || c.msg == 0x0118) {
+      if (targets[c.target].id == kClickTimer && targets[c.target].kind == Kind::Timer) ++clickTicks;
+      if (targets[c.target].id == kReadoutTimer && targets[c.target].kind == Kind::Timer) ++readoutTicks;
+    }
+    // Made-up creation data in a structure of this process: the system copies it across.
+    CREATESTRUCTW creation{};
+    if (c.creation) {
+      creation.lpCreateParams = reinterpret_cast<LPVOID>(c.lParam);
+      creation.hInstance = reinterpret_cast<HINSTANCE>(c.wParam);
+      creation.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(targets[c.target].id));
+      creation.hwndParent = targets[c.target ? 0 : 1 % targets.size()].hwnd;
+      creation.cx = static_cast<int>(c.wParam);
+      creation.cy = static_cast<int>(c.lParam >> 7);
+      creation.style = static_cast<LONG>(c.lParam >> 11);
+      creation.lpszName = (c.wParam & 1) ? L"qvhostile" : MAKEINTRESOURCEW(c.wParam & 0xFFFF);
+      creation.lpszClass = (c.lParam & 1) ? L"QuorvinMainWindow" : MAKEINTRESOURCEW(0xC000 | (c.lParam & 0x3FFF));
+      creation.dwExStyle = static_cast<DWORD>(c.wParam >> 3);
+    }
+    if (std::string_view(c.family) == "click_tick" && marker != nullptr) {
+      // A tick clicks the kind 组合框1 shows then; with nothing posted left, put back the one found at
+      // the start so that the caller knows how many presses a tick makes.
+      if (!ping()) alive = false;
+      DWORD_PTR answer = 0;
+      SendMessageTimeoutW(marker, CB_SETCURSEL, static_cast<WPARAM>(selections[marker]), 0, SMTO_NORMAL,
+                          kSendTimeoutMs, &answer);
+    }
+    const LPARAM lParam = c.creation ? reinterpret_cast<LPARAM>(&creation) : static_cast<LPARAM>(c.lParam);
     ++families[c.family];
     const HWND hwnd = targets[c.target].hwnd;
     const std::string text = describe(i, c);
@@ -465,25 +814,29 @@ int main() {
     if (recent.size() > kPingEvery) recent.erase(recent.begin());
     if (c.post) {
       ++posted;
-      const bool ok = PostMessageW(hwnd, c.msg, static_cast<WPARAM>(c.wParam), static_cast<LPARAM>(c.lParam));
+      const bool ok = PostMessageW(hwnd, c.msg, static_cast<WPARAM>(c.wParam), lParam);
       if (!ok) ++postRefused;
       if (log) std::fprintf(log, "%s%s\n", text.c_str(), ok ? "" : " -> refused");
     } else {
       ++sent;
+      if (c.creation) ++creationsSent;
       DWORD_PTR answer = 0;
       SetLastError(0);
-      const LRESULT ok = SendMessageTimeoutW(hwnd, c.msg, static_cast<WPARAM>(c.wParam),
-                                             static_cast<LPARAM>(c.lParam), SMTO_NORMAL, kSendTimeoutMs, &answer);
+      const double t0 = NowMs();
+      const LRESULT ok = SendMessageTimeoutW(hwnd, c.msg, static_cast<WPARAM>(c.wParam), lParam, SMTO_NORMAL,
+                                             kSendTimeoutMs, &answer);
       const DWORD error = GetLastError();
-      // Wine refuses some messages between processes outright (the WM_CTLCOLOR family); a timeout
-      // means the program did not answer.
-      if (ok == 0 && error == ERROR_TIMEOUT) {
+      const double tookMs = NowMs() - t0;
+      // Wine refuses some messages between processes outright (the WM_CTLCOLOR family); a send that
+      // waited out its time means the program did not answer.
+      if (ok == 0 && (error == ERROR_TIMEOUT || tookMs >= kSendTimeoutMs)) {
         ++sendTimeouts;
         if (failure.empty()) failure = "send timed out: " + text;
         // A crashed or hung program would make every later send wait out its timeout.
         if (!ping()) alive = false;
       } else if (ok == 0) {
         ++sendRefused;
+        refusedSlowestMs = std::max(refusedSlowestMs, tookMs);
       }
       if (log) {
         std::fprintf(log, "%s -> %s\n", text.c_str(),
@@ -509,18 +862,36 @@ int main() {
         SendMessageTimeoutW(t.hwnd, CB_GETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
         if (t.id == kCombo2) intervalLeft = static_cast<long>(static_cast<LRESULT>(answer));
         SendMessageTimeoutW(t.hwnd, CB_SHOWDROPDOWN, FALSE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
-        SendMessageTimeoutW(t.hwnd, CB_SETCURSEL, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
       }
       if (t.kind == Kind::PushButton || t.kind == Kind::GroupBox) {
         SendMessageTimeoutW(t.hwnd, BM_SETSTATE, FALSE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
       }
       SendMessageTimeoutW(t.hwnd, WM_CANCELMODE, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
-      SendMessageTimeoutW(t.hwnd, WM_SETREDRAW, TRUE, 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+      SendMessageTimeoutW(t.hwnd, WM_SETREDRAW, visible[t.hwnd], 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
     }
     RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     alive = ping();
     if (!alive && failure.empty()) failure = "no answer to WM_NULL after the clean-up";
   }
+
+  // Made-up creation pointers, each from a child: a fault there must not end this run.
+  std::vector<std::string> wild;
+  if (alive && onlyFirst == 0 && onlyLast == count - 1) {
+    for (const std::uint64_t pointer : {0ULL, 0xDEADBEE0ULL}) {
+      wild.push_back(TryWildCreation(pid, pointer));
+      if (!ping()) {
+        alive = false;
+        if (failure.empty()) failure = "no answer to WM_NULL after made-up creation pointers";
+        break;
+      }
+    }
+  }
+  // After the last check: its marker moves 组合框1.
+  for (const auto& [combo, selection] : selections) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(combo, CB_SETCURSEL, static_cast<WPARAM>(selection), 0, SMTO_NORMAL, kSendTimeoutMs, &answer);
+  }
+  for (HWND window : foreign) DestroyWindow(window);
 
   if (log) std::fclose(log);
   const auto counts = [](const std::map<std::string, long>& named) {
@@ -535,7 +906,14 @@ int main() {
       .Add("posted", Num(posted))
       .Add("post_refused", Num(postRefused))
       .Add("send_refused", Num(sendRefused))
+      .Add("send_refused_slowest_ms", Real(refusedSlowestMs))
       .Add("send_timeouts", Num(sendTimeouts))
+      .Add("send_timeout_ms", Num(kSendTimeoutMs))
+      .Add("creations_sent", Num(creationsSent))
+      .Add("click_ticks", Num(clickTicks))
+      .Add("readout_ticks", Num(readoutTicks))
+      .Add("foreign_windows", Num(static_cast<long long>(foreign.size())))
+      .Add("wild_creation", Array(wild))
       .Add("pings", Num(pings))
       .Add("ping_failures", Num(pingFailures))
       .Add("ping_worst_ms", Real(pingWorstMs))

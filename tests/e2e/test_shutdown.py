@@ -172,7 +172,13 @@ class StartUp(unittest.TestCase):
         def observed(*args):
             program = q.Quorvin(*args)
             self.addCleanup(program.kill)
-            dump = program.wait_window()
+            program.wait_window()
+
+            def after_first_readout():
+                # The readout is empty until its first tick: compare windows that have both had it.
+                d = program.dump()
+                return d if any(c["id"] == q.标签6 and c["text"] for c in d["controls"]) else None
+            dump = q.wait_until(after_first_readout, 5, message="the first readout")
             cwd = current_directory(program.pid, q.EXE)
             code = program.close()
             frame = (dump["caption"], dump["window"], dump["style"], dump["exstyle"])

@@ -58,20 +58,23 @@ def probe_min_period():
         return None, f"probe gave no answer (exit {code}) {err.strip()[:200]}"
     if answer["ticks"] < 10:
         return None, f"probe saw only {answer['ticks']} ticks"
-    return answer["mean_ms"], f"probe: {answer['ticks']} ticks of SetTimer(1 ms), median {answer['median_ms']:.2f} ms"
+    return answer["median_ms"], f"probe: {answer['ticks']} ticks of SetTimer(1 ms), median {answer['median_ms']:.2f} ms"
 
 
-def measure(args):
+def measure(args, intervals=None):
+    """Click rate at each setting in `intervals` (default: all); QV_EXE says which build clicks."""
     min_period, probe_note = probe_min_period()
     if min_period is None:
         floor, floor_note = WINE_CLAMP_MS, f"Wine's documented {WINE_CLAMP_MS:.0f} ms clamp, assumed ({probe_note})"
     else:
-        floor, floor_note = min_period, f"minimum timer period {min_period:.2f} ms, measured"
+        floor, floor_note = min_period, f"minimum timer period {min_period:.2f} ms (median), measured"
 
     rows = []
     rig = ClickRig("bench")
     try:
         for index, interval in enumerate(CONSTANTS.intervals_ms):
+            if intervals is not None and interval not in intervals:
+                continue
             seconds = args.seconds or DEFAULT_SECONDS[interval]
             rig.stop()
             rig.set_up(kind=0, interval_index=index)

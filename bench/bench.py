@@ -452,8 +452,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--soak-seconds", type=float, default=60.0, help="length of the soak (default 60)")
     parser.add_argument("--trials", type=int, default=5,
-                        help="trials per latency figure and x86-64 start-up trials per program (default 5)")
-    parser.add_argument("--i686-trials", type=int, default=3, help="i686 start-up trials per program (default 3)")
+                        help="trials per latency figure (default 5)")
+    parser.add_argument("--startup-trials", type=int, default=8,
+                        help="x86-64 start-up trials per program (default 8)")
+    parser.add_argument("--i686-trials", type=int, default=4, help="i686 start-up trials per program (default 4)")
     parser.add_argument("--rounds", type=int, default=3, help="x86-64 idle rounds (default 3)")
     parser.add_argument("--i686-rounds", type=int, default=2, help="i686 idle rounds (default 2)")
     parser.add_argument("--round-seconds", type=float, default=20.0, help="length of an idle round (default 20)")
@@ -489,7 +491,7 @@ def main():
 
         raw["clocks"] = timed("clocks", xlatency.relate_clocks, paths["probe"])
         offset = raw["clocks"]["raw"]["offset_ms_median"]
-        raw["startup"] = timed("start-up", measure_startup, paths, "", args.trials)
+        raw["startup"] = timed("start-up", measure_startup, paths, "", args.startup_trials)
         try:
             raw["clicks"] = timed("click rates", measure_clicks, args.click_seconds)
         except (ImportError, AttributeError, TypeError, KeyError) as error:
@@ -569,9 +571,10 @@ def emulated(raw, what):
 
 
 def add_clicks(t, section, clicks, timer):
-    period = clicks.get("min_timer_period_ms")
     for row in clicks.get("rows", []):
-        limit = (f"platform: SetTimer(1 ms) ticks every {fmt(period, 2)} ms under Wine" if row["setting_ms"] < 10
+        period = row.get("timer_period_ms")
+        limit = (f"platform: SetTimer(1 ms) ticked every {fmt(period, 2)} ms meanwhile (Wine's 10 ms clamp)"
+                 if row["setting_ms"] < 10
                  and period else timer if row["setting_ms"] < 10
                  else "program: the interval itself; Wine's timer adds a little")
         t.add(section, f"{row['setting_ms']} ms setting ({row['clicks']} clicks in {fmt(row['seconds'])} s)",
@@ -588,6 +591,14 @@ def add_startup(t, section, s, limit):
     t.add(section, f"start-up: CreateProcess to visible window ({len(prog)} trials, interleaved)",
           f"program {fmt(median(prog))} ms (min {fmt(min(prog))}, max {fmt(max(prog))}), bare_window "
           f"{fmt(median(bare))} ms: ratio {ratio:.2f} (per trial {lo:.2f}-{hi:.2f}); {goal(ratio)}", limit)
+    # Up to its first window a process is Wine's loading; from there to visible it is the program's own
+    # window and controls being made.
+    own = {n: [v - c for v, c in zip(s[n]["visible_ms"], s[n]["created_ms"]) if c >= 0] for n in ("program", "bare_window")}
+    first = {n: median([c for c in s[n]["created_ms"] if c >= 0]) for n in ("program", "bare_window")}
+    t.add(section, "start-up split: to the first window | first window to visible",
+          f"program {fmt(first['program'])} | {fmt(median(own['program']))} ms, bare_window "
+          f"{fmt(first['bare_window'])} | {fmt(median(own['bare_window']))} ms",
+          "first part Wine (process creation, DLL loading); second part the program (its window, 15 controls, fonts)")
 
 
 def add_idle(t, section, idle, cpu_limit, memory_limit):
@@ -649,7 +660,8 @@ def build_table(raw):
     t.add("hot keys x86-64 (1 ms)", f"F7: X server (XTest) -> Wine's keyboard hook ({n} trials)", span("f7_x_to_hook_ms"),
           xdelivery)
     t.add("hot keys x86-64 (1 ms)", "F7: hook -> first click", span("f7_hook_to_first_click_ms"),
-          "program: the first click comes on the first timer tick (1 ms asked, Wine's 10 ms given)")
+          "program: first click on the first timer tick (1 ms asked, Wine's 10 ms given); "
+          "Wine: WM_HOTKEY through wineserver")
     t.add("hot keys x86-64 (1 ms)", "F7: X server -> first click", span("f7_x_to_first_click_ms"),
           "sum of the two rows above")
     t.add("hot keys x86-64 (1 ms)", "F8: X server (XTest) -> Wine's keyboard hook", span("f8_x_to_hook_ms"), xdelivery)
@@ -678,7 +690,8 @@ def build_table(raw):
           f"program {fmt(100 * cc['cpu_ms'] / cc['wall_ms'], 2)} % of a core ({others}); {cc['clicks']} clicks",
           "Wine: each click is SendInput through wineserver and X; Linux accounts in 10 ms ticks")
 
-    add_startup(t, "x86-64", raw["startup"], "Wine: process creation and loading (the bare window pays it too)")
+    add_startup(t, "x86-64", raw["startup"], "Wine: process creation and loading, paid by both; the difference is "
+                "the program's own (next row)")
     add_idle(t, "x86-64", raw["idle"], x64_cpu_limit,
              "Wine: per-process heaps and DLL data (the bare window pays them too); the rest is the program's")
     sizes = raw["sizes"]
@@ -691,7 +704,9 @@ def build_table(raw):
     add_clicks(t, "i686", raw.get("i686_clicks", {}), timer)
     add_startup(t, "i686", raw["i686_startup"], emulated(raw, "starts Wine's 32-bit loader (seconds)"))
     add_idle(t, "i686", raw["i686_idle"],
-             lambda base, ratio: emulated(raw, "translates the code it runs: processor time inflated"),
+             lambda base, ratio: emulated(raw, "translates all 32-bit code, Wine's user32 and gdi32 too, so "
+                                               "user-side work weighs more than on x86-64 (bare_readout2 paints "
+                                               "its text once, the program's raised text twice)"),
              emulated(raw, "adds its own memory (translation cache) to both"))
 
     soak_result = raw["soak"]

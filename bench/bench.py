@@ -634,7 +634,8 @@ def x64_cpu_limit(base, ratio):
     if ratio <= 1.2:
         return ("Wine: the required work (two GetCursorPos, a text and its two-pass paint per 100 ms tick); "
                 "the program's own overhead is within this ratio")
-    return "program: more than the required work per tick costs (ratio above 1.2 of the same work)"
+    return ("program, in part required: bare_readout2 paints its text once, the program its raised text twice "
+            "(required) and allocates per tick; this table does not tell that part from the program's own overhead")
 
 
 def build_table(raw):

@@ -1,20 +1,32 @@
 #!/usr/bin/env python3
 """Quorvin benchmark: one command, one table.
 
-    python3 bench/bench.py [--soak-seconds N] [--trials N] [--click-seconds S]
+    python3 bench/bench.py [--soak-seconds N] [--trials N] [--rounds N] [--round-seconds S] ...
 
-Run it after scripts/build.sh; it builds nothing itself. It takes the two builds from QV_BUILD_DIR
-(default <repo>/build, laid out as scripts/build.sh makes it: <build>/i686, <build>/x86_64, the
-helper programs in <build>/x86_64/tests/bin and the probe in <build>/x86_64/bench/bin), starts its
-own Xvfb, wineserver and Wine desktop through scripts/wine-env.sh, runs the real x86-64 quorvin.exe
-and prints one table. Every figure in it is measured in that run. The table also goes to
-<build>/x86_64/bench.json and <build>/bench-table.md; `python3 bench/bench.py --refresh-readme`
-copies the last run's table into README.md.
+Run it after scripts/build.sh (it only builds the i686 baselines, which scripts/build.sh leaves out).
+It takes the two builds from QV_BUILD_DIR (default <repo>/build, laid out as scripts/build.sh makes
+it), starts its own Xvfb, wineserver and Wine desktop through scripts/wine-env.sh, runs the real
+quorvin.exe of both architectures and prints one table. Every figure in it is measured in that run.
+The table also goes to <build>/x86_64/bench.json and <build>/bench-table.md;
+`python3 bench/bench.py --refresh-readme` copies the last run's table into README.md.
 
-Figures: click rate per interval (bench/bench_clicks.py), stop latency, start latency, processor time
-idle and clicking, start-up time, size of both executables, and the running program's memory,
-handles, GDI and USER objects after start-up and across a soak of --soak-seconds (default 60) at
-1 ms with the readout running. The default run takes about three minutes.
+On a shared, noisy machine a figure alone says little; the program is measured against baselines
+(bench/baseline, measure_baselines.py) in the same run and the ratio is what counts:
+- start-up to a visible window against bare_window, trials interleaved (goal: ratio <= 1.2);
+- idle processor time (Linux's utime+stime, schedstat beside) in rounds of --round-seconds with
+  the program and the baselines side by side, against bare_readout (goal: ratio <= 1.2) and against
+  bare_readout2, which does the same required work (a cursor query per coordinate): that ratio is
+  the program's own overhead;
+- private memory after start-up (RssAnon) and executable size against bare_window.
+Hot-key latency at 1 ms (and F7 at 500 and 1000 ms) from both ends: the key is sent into the X
+server through XTest from this process, stamped just before, and Wine's keyboard hook (qvprobe
+keys) stamps it again, so X -> Wine delivery and the program's own part are told apart.
+The i686 build, the shipped one, gets click rates at 1 and 50 ms, start-up, idle processor time and
+memory against its own baselines; where the kernel runs no 32-bit code it runs under qemu-i386,
+which inflates its processor time and start-up (the table says so).
+Then click rates per interval (bench/bench_clicks.py), processor time while clicking, and memory,
+handles, GDI and USER objects across a soak of --soak-seconds (default 60) at 1 ms with the readout
+running. The default run takes about six minutes.
 
 Times on both sides share one clock: Wine's QueryPerformanceCounter is the Linux CLOCK_MONOTONIC_RAW
 in 100 ns units, so a target's record and our own key presses compare directly (checked at start).
@@ -41,13 +53,16 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from support.clock import now_ms  # noqa: E402
 from support.env import Environment, build_dir, tool, wine, wait_until, windows_path  # noqa: E402
 from support.inspector import CONSTANTS, Quorvin  # noqa: E402
+from support.stats import summary  # noqa: E402
 from support.target import ClickTarget, KeyClock  # noqa: E402
-from support.xinput import center, click, key_timed, mouse_move, xdotool  # noqa: E402
+from support.xinput import XTest, center, click, key_timed, mouse_move, point_at, xdotool  # noqa: E402
+
+import measure_baselines as mb  # noqa: E402
+import xlatency  # noqa: E402
 
 # Clicks land here: left of and below the program window, inside the 800x600 Wine desktop.
 TARGET_RECT = (20, 420, 220, 160)  # x, y, width, height
 TARGET_SPOT = (120, 500)
-F8_SETTLE_S = 0.6
 TABLE = "bench-table.md"  # under the build folder
 README_BEGIN, README_END = "<!-- benchmark table -->", "<!-- end of benchmark table -->"
 
@@ -131,11 +146,6 @@ def start_traced_quorvin():
 
 # --- driving the program -----------------------------------------------------------------------
 
-def press(keys, name):
-    """Presses the key; returns its time on the shared clock and whether it had to be guessed."""
-    return keys.press(name, key_timed)
-
-
 def stop_clicking(target):
     """F8, then waits until no click has come for a while."""
     mouse_move(*TARGET_SPOT)
@@ -204,55 +214,108 @@ def growth(result):
             if before.get(k) is not None and after.get(k) is not None}
 
 
+# --- the 32-bit road and the baselines ---------------------------------------------------------
+
+def adopt_32bit_road():
+    """The emulator settings of scripts/wine-env.sh's qv_use_32bit_road, taken from the wineserver it
+    started: Environment copies only DISPLAY, WINE* and QV_* names, and without QEMU_RESERVED_VA an
+    emulated i686 program takes minutes to start. Returns the road (native or emulator)."""
+    road = os.environ.get("QV_ROAD", "native")
+    pid = wineserver_pid()
+    if road == "emulator" and pid is not None:
+        for item in Path(f"/proc/{pid}/environ").read_bytes().split(b"\0"):
+            name, sep, value = item.decode("utf-8", "replace").partition("=")
+            if sep and (name == "WINELOADERNOEXEC" or name.startswith("QEMU_")):
+                os.environ[name] = value
+    return road
+
+
+def build_i686_baselines(build):
+    """scripts/build.sh builds only the program and its unit tests in the i686 tree; the baselines are
+    configured there too and build in seconds (nothing to do when they are current)."""
+    subprocess.run(["cmake", "--build", str(build / "i686"), "--target", *mb.BASELINES], check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+
+
 # --- measurements ------------------------------------------------------------------------------
 
-def measure_startup(trials):
-    exe = windows_path(os.environ["QV_EXE_X64"])
-    runs = probe("startup", exe, trials, timeout=60 + 20 * trials, name="bench_probe")
-    if "error" in runs[0]:
-        raise RuntimeError(f"bench_probe startup: {runs[0]}")
-    visible = [r["visible_ms"] for r in runs if r["visible_ms"] >= 0]
-    created = [r["created_ms"] for r in runs if r["created_ms"] >= 0]
-    return {"visible_ms": visible, "created_ms": created, "exit_codes": [r["exit_code"] for r in runs]}
+def measure_startup(paths, suffix, trials):
+    """The program and the bare window of one architecture, trials interleaved (measure_baselines)."""
+    exes = {"program": paths["program" + suffix], "bare_window": paths["bare_window" + suffix]}
+    return mb.measure_startup(paths["probe"], exes, trials)
 
 
-def measure_stop_latency(keys, target, trials):
-    """At 1 ms: F8 while clicking; clicks that arrive after the key and the time to the last one."""
-    rows = []
-    for _ in range(trials):
-        mouse_move(*TARGET_SPOT)
-        started, _ = press(keys, "F7")
-        target.wait_presses(started, 20, 10)
-        time.sleep(0.3)  # clicking in full swing when F8 comes
-        pressed, guessed = press(keys, "F8")
-        time.sleep(F8_SETTLE_S)  # the measured window: clicks in flight arrive in it
-        times = target.times(started)
-        rows.append({"clicks_after_f8": len([t for t in times if t > pressed]),
-                     "f8_to_last_click_ms": max(times) - pressed,
-                     "clicks_per_s": (len(times) - 1) * 1000.0 / (max(times) - min(times)),
-                     "key_time_guessed": guessed})
-    return rows
+def start_up_done(pids, window_s=0.5, busy_pct=20.0):
+    """True once no process used more than busy_pct of a core over window_s: first paints are over."""
+    before = {n: mb.cpu_runtime_ms(p) for n, p in pids.items()}
+    t0 = time.monotonic()
+    time.sleep(window_s)  # the sampled interval itself
+    wall = (time.monotonic() - t0) * 1000.0
+    return all(100.0 * (mb.cpu_runtime_ms(p) - before[n]) / wall < busy_pct for n, p in pids.items())
 
 
-def measure_start_latency(keys, app, target, index, interval_ms, trials):
-    """F7 at the given interval: time from the key to the first click."""
+class Running(mb.Running):
+    """measure_baselines.Running whose pids are the processes that run the programs. The 64-bit loader
+    hands a 32-bit program to start.exe /exec, which starts it as a process of its own (under qemu on
+    the emulator road) and only waits for it; that process is found by its command line."""
+
+    def __init__(self, probe_exe, exes):
+        super().__init__(probe_exe, exes)
+        self.windows_paths = {name: windows_path(exe).lower().encode() for name, exe in exes.items()}
+
+    def pids(self):
+        result = super().pids()
+        starters = {pid for pid, args in prefix_processes() if args[0] == b"start.exe"}
+        for name, pid in result.items():
+            if pid in starters:
+                runs = [p for p, args in prefix_processes()
+                        if p not in starters and self.windows_paths[name] in (a.lower() for a in args)]
+                if len(runs) != 1:
+                    raise RuntimeError(f"{name}: {len(runs)} processes run {self.windows_paths[name]!r}")
+                result[name] = runs[0]
+        return result
+
+
+def measure_idle(paths, suffix, rounds, seconds):
+    """Program and the three baselines of one architecture side by side: private memory once start-up
+    work is over, then processor time in rounds (measure_baselines), then WM_CLOSE."""
+    exes = {name: paths[name + suffix] for name in mb.CLASSES}
+    point_at(*mb.POINTER_REST)
+    running = Running(paths["probe"], exes)
+    try:
+        wait_until(lambda: start_up_done(running.pids()), 60, 0, "start-up work to end")
+        measured = {n: Path(f"/proc/{p}/cmdline").read_bytes().replace(b"\0", b" ").decode(errors="replace")[:200]
+                    for n, p in running.pids().items()}
+        memory = mb.measure_memory(running)
+        cpu = mb.measure_idle_cpu(running, rounds, seconds)
+    finally:
+        codes = running.close()
+    return {"memory_kib": memory, "rounds": cpu, "exit_codes": codes, "processes": measured}
+
+
+def measure_hotkeys(xtest, hook, target, offset_ms, trials):
+    """At 1 ms: F7, clicking, F8, each key sent through XTest from this process and also seen at Wine's
+    keyboard hook, so every latency splits into X -> hook and hook -> click (xlatency.trial)."""
+    return [xlatency.trial(xtest.key, hook, target, offset_ms) for _ in range(trials)]
+
+
+def measure_start_latency(xtest, hook, app, target, offset_ms, index, interval_ms, trials):
+    """F7 at the given interval: X server -> hook -> first click."""
     combo = hex(CONSTANTS.controls["组合框2"])
     app.inspect("setsel", combo, index)
     rows = []
     for _ in range(trials):
         mouse_move(*TARGET_SPOT)
-        pressed, guessed = press(keys, "F7")
-        first = target.wait_presses(pressed, 1, interval_ms / 1000 + 5)[0]
-        rows.append({"f7_to_first_click_ms": first - pressed, "key_time_guessed": guessed})
-        stop_clicking(target)
+        marks = len(hook.lines())
+        sent = xtest.key("F7")[0] + offset_ms
+        first = target.wait_presses(sent, 1, interval_ms / 1000 + 5)[0]
+        at_hook = wait_until(lambda: hook.seen_after(marks, "F7"), 5, 0.02, "F7 at the hook")
+        rows.append({"x_to_hook_ms": at_hook - sent, "hook_to_first_click_ms": first - at_hook,
+                     "x_to_first_click_ms": first - sent})
+        xtest.key("F8")
+        target.wait_quiet(0.3, timeout=30)
     app.inspect("setsel", combo, 0)
     return rows
-
-
-def process_cpu(pid):
-    """utime + stime of a Linux process in ms."""
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * 1000.0 / os.sysconf("SC_CLK_TCK")
 
 
 def prefix_processes():
@@ -291,9 +354,9 @@ def measure_cpu(app, target, seconds, clicking):
         started = key_timed("F7")[0]
         target.wait_presses(started, 20, 10)
     t0, count0 = now_ms(), len(target.times())
-    start = {k: process_cpu(p) for k, p in pids.items() if p}
+    start = {k: mb.cpu_ticks_ms(p) for k, p in pids.items() if p}
     reported = probe("cpu", app.pid, int(seconds * 1000), timeout=seconds + 60)[0]
-    end = {k: process_cpu(p) for k, p in pids.items() if p}
+    end = {k: mb.cpu_ticks_ms(p) for k, p in pids.items() if p}
     wall, count1 = now_ms() - t0, len(target.times())
     if clicking:
         stop_clicking(target)
@@ -304,10 +367,17 @@ def measure_cpu(app, target, seconds, clicking):
             "clicks": count1 - count0}
 
 
-def measure_clicks(seconds):
-    """Click rate per interval: bench/bench_clicks.py's measurement, run in our environment."""
+def measure_clicks(seconds, intervals=None, exe=None):
+    """Click rate per interval: bench/bench_clicks.py's measurement, run in our environment on `exe`."""
     import bench_clicks
-    return bench_clicks.measure(argparse.Namespace(seconds=seconds))
+    saved = os.environ.get("QV_EXE")
+    if exe is not None:
+        os.environ["QV_EXE"] = str(exe)
+    try:
+        return bench_clicks.measure(argparse.Namespace(seconds=seconds), intervals)
+    finally:
+        if saved is not None:
+            os.environ["QV_EXE"] = saved
 
 
 # --- the table ---------------------------------------------------------------------------------
@@ -381,7 +451,14 @@ def refresh_readme(build):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--soak-seconds", type=float, default=60.0, help="length of the soak (default 60)")
-    parser.add_argument("--trials", type=int, default=5, help="trials per latency figure (default 5)")
+    parser.add_argument("--trials", type=int, default=5,
+                        help="trials per latency figure (default 5)")
+    parser.add_argument("--startup-trials", type=int, default=8,
+                        help="x86-64 start-up trials per program (default 8)")
+    parser.add_argument("--i686-trials", type=int, default=4, help="i686 start-up trials per program (default 4)")
+    parser.add_argument("--rounds", type=int, default=3, help="x86-64 idle rounds (default 3)")
+    parser.add_argument("--i686-rounds", type=int, default=2, help="i686 idle rounds (default 2)")
+    parser.add_argument("--round-seconds", type=float, default=20.0, help="length of an idle round (default 20)")
     parser.add_argument("--click-seconds", type=float, default=None,
                         help="clicking time per interval for the click rates (default: bench_clicks.py's, 3 s at "
                              "1 and 50 ms, 6 s at 500 and 1000 ms)")
@@ -395,11 +472,15 @@ def main():
     command = command.strip()
 
     began = time.monotonic()
+    build_i686_baselines(build)
+    paths = mb.executables(build)
     env = Environment(build)
     timings = {}
     raw = {}
     try:
         info = machine()
+        raw["road"] = adopt_32bit_road()
+        mb.CLASSES["program"] = CONSTANTS.classes["main"]
 
         def timed(name, fn, *a):
             t0 = time.monotonic()
@@ -408,40 +489,49 @@ def main():
             print(f"bench: {name} done in {timings[name]} s", file=sys.stderr, flush=True)
             return value
 
-        raw["startup"] = timed("start-up", measure_startup, args.trials)
+        raw["clocks"] = timed("clocks", xlatency.relate_clocks, paths["probe"])
+        offset = raw["clocks"]["raw"]["offset_ms_median"]
+        raw["startup"] = timed("start-up", measure_startup, paths, "", args.startup_trials)
         try:
             raw["clicks"] = timed("click rates", measure_clicks, args.click_seconds)
         except (ImportError, AttributeError, TypeError, KeyError) as error:
             raw["clicks"] = {"error": f"bench/bench_clicks.py not usable: {error!r}"}
 
         app = Quorvin()
-        target = keys = None
+        target = hook = xtest = None
         try:
             app.wait_window()
             target = ClickTarget(*TARGET_RECT, seconds=900, name="bench")
-            keys = KeyClock()
+            hook = KeyClock()
+            xtest = XTest()
             raw["clock"] = check_shared_clock(target)
-            raw["stop"] = timed("stop latency", measure_stop_latency, keys, target, args.trials)
+            raw["hotkeys"] = timed("hot-key latency", measure_hotkeys, xtest, hook, target, offset, args.trials)
             for interval in (500, 1000):
-                raw[f"start_{interval}"] = timed(f"start latency {interval} ms", measure_start_latency, keys, app,
-                                                 target, CONSTANTS.intervals_ms.index(interval), interval,
-                                                 max(3, args.trials - 2))
-            raw["cpu_idle"] = timed("processor time off", measure_cpu, app, target, 5.0, False)
+                raw[f"start_{interval}"] = timed(f"start latency {interval} ms", measure_start_latency, xtest, hook,
+                                                 app, target, offset, CONSTANTS.intervals_ms.index(interval),
+                                                 interval, max(3, args.trials - 2))
             raw["cpu_clicking"] = timed("processor time clicking", measure_cpu, app, target, 5.0, True)
             raw["plain_exit_code"] = app.close()
         finally:
             app.kill()
-            for helper in (target, keys):
+            for helper in (xtest, hook, target):
                 if helper is not None:
                     helper.close()
 
+        raw["idle"] = timed("idle x86-64", measure_idle, paths, "", args.rounds, args.round_seconds)
+        raw["i686_startup"] = timed("start-up i686", measure_startup, paths, "_i686", args.i686_trials)
+        raw["i686_clicks"] = timed("click rates i686", measure_clicks, args.click_seconds, (1, 50),
+                                   paths["program_i686"])
+        raw["i686_idle"] = timed("idle i686", measure_idle, paths, "_i686", args.i686_rounds, args.round_seconds)
         raw["soak"] = timed("soak", soak, args.soak_seconds)
     finally:
         env.close()
-    raw["sizes"] = {arch: Path(os.environ[var]).stat().st_size
-                    for arch, var in (("i686", "QV_EXE_I686"), ("x86_64", "QV_EXE_X64"))}
+    raw["sizes"] = mb.sizes(paths)
     total = round(time.monotonic() - began, 1)
 
+    out = build / "x86_64" / "bench.json"
+    # Kept should the table fail to build: the figures are measured by then.
+    out.write_text(json.dumps({"raw": raw}, indent=2, ensure_ascii=False) + "\n")
     table = build_table(raw)
     report = {"machine": info, "command": command, "seconds": total, "part_seconds": timings,
               "figures": [dict(zip(("section", "figure", "value", "limited_by"), r)) for r in table.rows],
@@ -450,7 +540,6 @@ def main():
           f"{info['date']}")
     print(f"command: {command}   (took {total} s)")
     print(table.text())
-    out = build / "x86_64" / "bench.json"
     out.write_text(json.dumps(report, indent=2, ensure_ascii=False) + "\n")
     (build / TABLE).write_text(
         f"Machine: `{info['uname']}`, {info['cores']} cores ({info['cpu']}), {info['wine']}, {info['date']}. "
@@ -461,72 +550,177 @@ def main():
     return 0
 
 
-def build_table(raw):
-    t = Table()
-    timer = "Wine's SetTimer: 10 ms minimum, one tick pending"
+def goal(ratio, limit=1.2):
+    return f"goal <= {limit:.1f}: {'met' if ratio <= limit else 'not met'}"
 
-    clicks = raw.get("clicks", {})
-    period = clicks.get("min_timer_period_ms")
+
+def fmt_range(values):
+    return f"{min(values):.2f}-{max(values):.2f}" if values else "n/a"
+
+
+def ratio_of(values, bases):
+    """Ratio of the medians and the range of the per-trial (or per-round) ratios."""
+    pairs = [v / b for v, b in zip(values, bases) if b > 0]
+    return median(values) / median(bases), (min(pairs), max(pairs)) if pairs else (None, None)
+
+
+def emulated(raw, what):
+    if raw.get("road") == "emulator":
+        return f"emulator: qemu-i386 (this kernel runs no 32-bit code) {what}"
+    return "Wine: 32-bit Wine, native"
+
+
+def add_clicks(t, section, clicks, timer):
     for row in clicks.get("rows", []):
-        limit = (f"platform timer: SetTimer(1 ms) ticks every {fmt(period, 2)} ms" if row["setting_ms"] < 10 and period
-                 else timer if row["setting_ms"] < 10 else "the interval itself; Wine's timer adds a little")
-        t.add("click rate", f"{row['setting_ms']} ms setting ({row['clicks']} clicks in {fmt(row['seconds'])} s)",
+        period = row.get("timer_period_ms")
+        limit = (f"platform: SetTimer(1 ms) ticked every {fmt(period, 2)} ms meanwhile (Wine's 10 ms clamp)"
+                 if row["setting_ms"] < 10
+                 and period else timer if row["setting_ms"] < 10
+                 else "program: the interval itself; Wine's timer adds a little")
+        t.add(section, f"{row['setting_ms']} ms setting ({row['clicks']} clicks in {fmt(row['seconds'])} s)",
               f"{fmt(row['clicks_per_s'], 2)} clicks/s of {fmt(row['ceiling_per_s'], 2)} ceiling = "
               f"{fmt(row['ratio'], 3)}; gap median {fmt(row['median_gap_ms'], 2)} ms, "
               f"p10-p90 {fmt(row['p10_gap_ms'], 2)}-{fmt(row['p90_gap_ms'], 2)} ms", limit)
     if not clicks.get("rows"):
-        t.add("click rate", "per interval", clicks.get("error", "not measured"), "")
+        t.add(section, "per interval", clicks.get("error", "not measured"), "")
 
-    stop = raw["stop"]
-    late = [r["clicks_after_f8"] for r in stop]
-    last = [r["f8_to_last_click_ms"] for r in stop]
-    guessed = sum(r["key_time_guessed"] for r in stop)
-    note = f"; {guessed} key times guessed" if guessed else ""
-    t.add("stop latency (1 ms)", f"clicks arriving after F8 ({len(stop)} trials)",
-          f"{sum(late)} in all, per trial {', '.join(map(str, late))}; goal none{note}",
-          "clicks in flight when F8 comes still arrive; a busy target receives them late")
-    t.add("stop latency (1 ms)", "F8 to last click",
-          f"median {fmt(median(last))} ms, max {fmt(max(last))} ms (negative: last click before the key)",
-          "one tick period (~10 ms) + hot-key delivery through wineserver")
 
+def add_startup(t, section, s, limit):
+    prog, bare = s["program"]["visible_ms"], s["bare_window"]["visible_ms"]
+    ratio, (lo, hi) = ratio_of(prog, bare)
+    t.add(section, f"start-up: CreateProcess to visible window ({len(prog)} trials, interleaved)",
+          f"program {fmt(median(prog))} ms (min {fmt(min(prog))}, max {fmt(max(prog))}), bare_window "
+          f"{fmt(median(bare))} ms: ratio {ratio:.2f} (per trial {lo:.2f}-{hi:.2f}); {goal(ratio)}", limit)
+    # Up to its first window a process is Wine's loading; from there to visible it is the program's own
+    # window and controls being made.
+    own = {n: [v - c for v, c in zip(s[n]["visible_ms"], s[n]["created_ms"]) if c >= 0] for n in ("program", "bare_window")}
+    first = {n: median([c for c in s[n]["created_ms"] if c >= 0]) for n in ("program", "bare_window")}
+    t.add(section, "start-up split: to the first window | first window to visible",
+          f"program {fmt(first['program'])} | {fmt(median(own['program']))} ms, bare_window "
+          f"{fmt(first['bare_window'])} | {fmt(median(own['bare_window']))} ms",
+          "first part Wine (process creation, DLL loading); second part the program (its window, 15 controls, fonts)")
+
+
+def add_idle(t, section, idle, cpu_limit, memory_limit):
+    rounds = idle["rounds"]
+    wall = sum(r["wall_ms"] for r in rounds)
+    stat = {n: [r["stat_ms"][n] for r in rounds] for n in mb.CLASSES}
+    sched = {n: [r["sched_ms"][n] for r in rounds] for n in mb.CLASSES}
+    pct = {n: 100 * sum(v) / wall for n, v in stat.items()}
+    length = f"{len(rounds)} rounds of {fmt(rounds[0]['wall_ms'] / 1000)} s side by side"
+    ratios = {}
+    for base in ("bare_readout", "bare_readout2"):
+        total = sum(stat["program"]) / sum(stat[base]) if sum(stat[base]) else float("nan")
+        per_round = [p / b for p, b in zip(stat["program"], stat[base]) if b > 0]
+        sched_total = sum(sched["program"]) / sum(sched[base]) if sum(sched[base]) else float("nan")
+        ratios[base] = total
+        t.add(section, f"idle processor time vs {base} ({length}; utime+stime)",
+              f"program {fmt(pct['program'], 2)} % of a core, {base} {fmt(pct[base], 2)} %: ratio {total:.2f} "
+              f"(rounds {fmt_range(per_round)}; schedstat {sched_total:.2f})"
+              + (f"; {goal(total)}" if base == "bare_readout" else
+                 f"; bare_window {fmt(pct['bare_window'], 2)} %"),
+              cpu_limit(base, total))
+    memory = idle["memory_kib"]
+    prog, bare = memory["program"]["RssAnon"], memory["bare_window"]["RssAnon"]
+    t.add(section, "private memory after start-up (RssAnon)",
+          f"program {prog} KiB, bare_window {bare} KiB: ratio {prog / bare:.2f} (+{prog - bare} KiB)", memory_limit)
+    return ratios
+
+
+def x64_cpu_limit(base, ratio):
+    if base == "bare_readout":
+        return ("platform/Wine: the required second cursor query per tick (each GetCursorPos = 4 wineserver "
+                "requests + an X pointer query); see the bare_readout2 row")
+    if ratio <= 1.2:
+        return ("Wine: the required work (two GetCursorPos, a text and its two-pass paint per 100 ms tick); "
+                "the program's own overhead is within this ratio")
+    return ("program, in part required: bare_readout2 paints its text once, the program its raised text twice "
+            "(required) and allocates per tick; this table does not tell that part from the program's own overhead")
+
+
+def build_table(raw):
+    t = Table()
+    timer = "platform: Wine's SetTimer, 10 ms minimum, one tick pending"
+
+    c = raw["clocks"]
+    t.add("clock", "Wine's QueryPerformanceCounter vs Linux clocks",
+          f"inside the CLOCK_MONOTONIC_RAW bracket {c['raw']['inside_bracket']}/{c['raw']['samples']} "
+          f"(offset median {c['raw']['offset_ms_median']:+.3f} ms), CLOCK_MONOTONIC {c['mono']['inside_bracket']}/"
+          f"{c['mono']['samples']}; our own click stamped inside its call: {raw['clock']['consistent']}",
+          "Wine: QPC is CLOCK_MONOTONIC_RAW, so X-side and Wine-side stamps compare directly")
+
+    add_clicks(t, "click rate x86-64", raw.get("clicks", {}), timer)
+
+    hk = raw["hotkeys"]
+    n = len(hk)
+
+    def span(key):
+        lo, mid, hi = summary([r[key] for r in hk])
+        return f"median {mid:.1f} ms (min {lo:.1f}, max {hi:.1f})"
+    xdelivery = "Wine/X, not the program: X server -> winex11 -> wineserver -> the hook"
+    t.add("hot keys x86-64 (1 ms)", f"F7: X server (XTest) -> Wine's keyboard hook ({n} trials)", span("f7_x_to_hook_ms"),
+          xdelivery)
+    t.add("hot keys x86-64 (1 ms)", "F7: hook -> first click", span("f7_hook_to_first_click_ms"),
+          "program: first click on the first timer tick (1 ms asked, Wine's 10 ms given); "
+          "Wine: WM_HOTKEY through wineserver")
+    t.add("hot keys x86-64 (1 ms)", "F7: X server -> first click", span("f7_x_to_first_click_ms"),
+          "sum of the two rows above")
+    t.add("hot keys x86-64 (1 ms)", "F8: X server (XTest) -> Wine's keyboard hook", span("f8_x_to_hook_ms"), xdelivery)
+    t.add("hot keys x86-64 (1 ms)", "F8: hook -> last click (negative: last click before the key)",
+          span("f8_hook_to_last_click_ms"),
+          "program: a tick already under way when WM_HOTKEY comes finishes its click (at most one tick)")
+    t.add("hot keys x86-64 (1 ms)", "F8: X server -> last click", span("f8_x_to_last_click_ms"),
+          "sum of the two rows above")
+    after = [r["f8_clicks_after_hook"] for r in hk]
+    t.add("hot keys x86-64 (1 ms)", "clicks arriving after F8 reached the hook",
+          f"{sum(after)} in all, per trial {', '.join(map(str, after))}; goal none",
+          "program: stops on WM_HOTKEY; a click already sent still arrives")
     for key, interval in (("start_500", 500), ("start_1000", 1000)):
         rows = raw[key]
-        values = [r["f7_to_first_click_ms"] for r in rows]
-        t.add(f"start latency ({interval} ms)", f"F7 to first click ({len(rows)} trials)",
-              f"median {fmt(median(values))} ms = {fmt(median(values) / interval, 3)} x interval "
-              f"(min {fmt(min(values))}, max {fmt(max(values))})",
-              "one full interval by design, plus Wine's timer granularity")
+        x = [r["x_to_first_click_ms"] for r in rows]
+        hook = [r["hook_to_first_click_ms"] for r in rows]
+        t.add(f"hot keys x86-64 ({interval} ms)", f"F7 to first click ({len(rows)} trials)",
+              f"X server -> click median {fmt(median(x))} ms, hook -> click median {fmt(median(hook))} ms = "
+              f"{median(hook) / interval:.3f} x interval; X -> hook median "
+              f"{fmt(median([r['x_to_hook_ms'] for r in rows]))} ms",
+              "program: one full interval by design; Wine's timer granularity and X delivery add the rest")
 
-    for key, label in (("cpu_idle", "clicking off"), ("cpu_clicking", "clicking at 1 ms")):
-        c = raw[key]
-        others = ", ".join(f"{k} {fmt(v / c['wall_ms'] * 100)} %" for k, v in c["others_ms"].items())
-        extra = f"; {c['clicks']} clicks" if c["clicks"] else ""
-        program = ("n/a" if c["cpu_ms"] is None
-                   else f"{fmt(c['cpu_ms'], 0)} ms = {fmt(100 * c['cpu_ms'] / c['wall_ms'], 2)} %")
-        t.add("processor time", f"{label}, {fmt(c['wall_ms'] / 1000)} s wall",
-              f"program {program} ({others}){extra}; GetProcessTimes said {fmt(c['get_process_times_ms'], 0)} ms",
-              "Linux accounts in 10 ms ticks; Wine's GetProcessTimes is unreliable")
+    cc = raw["cpu_clicking"]
+    others = ", ".join(f"{k} {fmt(v / cc['wall_ms'] * 100)} %" for k, v in cc["others_ms"].items())
+    t.add("processor time x86-64", f"clicking at 1 ms, {fmt(cc['wall_ms'] / 1000)} s wall",
+          f"program {fmt(100 * cc['cpu_ms'] / cc['wall_ms'], 2)} % of a core ({others}); {cc['clicks']} clicks",
+          "Wine: each click is SendInput through wineserver and X; Linux accounts in 10 ms ticks")
 
-    s = raw["startup"]
-    t.add("start-up", f"process start to window visible ({len(s['visible_ms'])} trials)",
-          f"median {fmt(median(s['visible_ms']))} ms (created {fmt(median(s['created_ms']))} ms; "
-          f"min {fmt(min(s['visible_ms']))}, max {fmt(max(s['visible_ms']))})",
-          "Wine process creation (~0.3-0.4 s) dominates")
+    add_startup(t, "x86-64", raw["startup"], "Wine: process creation and loading, paid by both; the difference is "
+                "the program's own (next row)")
+    add_idle(t, "x86-64", raw["idle"], x64_cpu_limit,
+             "Wine: per-process heaps and DLL data (the bare window pays them too); the rest is the program's")
+    sizes = raw["sizes"]
+    for arch, suffix in (("x86-64", ""), ("i686", "_i686")):
+        prog, bare = sizes["program" + suffix], sizes["bare_window" + suffix]
+        t.add(arch, "executable size", f"program {prog} bytes, bare_window {bare} bytes: ratio {prog / bare:.2f} "
+              f"(+{(prog - bare) / 1024:.1f} KiB)",
+              "program: its code and resources; both link the C++ runtime statically (-static)")
 
-    for arch, size in raw["sizes"].items():
-        t.add("footprint", f"quorvin.exe {arch}", f"{size} bytes ({fmt(size / 1024)} KiB)",
-              "static C++ runtime (-static)")
+    add_clicks(t, "i686", raw.get("i686_clicks", {}), timer)
+    add_startup(t, "i686", raw["i686_startup"], emulated(raw, "starts Wine's 32-bit loader (seconds)"))
+    add_idle(t, "i686", raw["i686_idle"],
+             lambda base, ratio: emulated(raw, "translates all 32-bit code, Wine's user32 and gdi32 too, so "
+                                               "user-side work weighs more than on x86-64 (bare_readout2 paints "
+                                               "its text once, the program's raised text twice)"),
+             emulated(raw, "adds its own memory (translation cache) to both"))
+
     soak_result = raw["soak"]
     f = soak_result["startup"]
-    t.add("footprint", "private memory after start-up",
+    t.add("footprint x86-64", "private memory after start-up, as Wine reports it",
           f"{fmt(f['private_bytes'] / 1024 / 1024, 2)} MiB committed, "
           f"{fmt(f['resident_private_bytes'] / 1024 / 1024, 2)} MiB resident",
           "Wine: PrivateUsage reads 0; committed = VirtualQueryEx walk, resident = PagefileUsage (RssAnon+VmSwap)")
-    t.add("footprint", "handles after start-up", fmt(f["handles"]),
+    t.add("footprint x86-64", "handles after start-up", fmt(f["handles"]),
           "Wine: system handle list; GetProcessHandleCount gives 0")
-    t.add("footprint", "GDI objects after start-up", fmt(f.get("gdi")),
+    t.add("footprint x86-64", "GDI objects after start-up", fmt(f.get("gdi")),
           "Wine: trace+gdi count; GetGuiResources not implemented")
-    t.add("footprint", "USER objects (windows) after start-up", fmt(f["user_windows"]),
+    t.add("footprint x86-64", "USER objects (windows) after start-up", fmt(f["user_windows"]),
           "Wine: windows of the process; GetGuiResources not implemented")
 
     g = growth(soak_result)

@@ -8,9 +8,9 @@ Run from the repository (builds first, then uses its own Xvfb, Wine prefix and d
 For each setting of the interval selector (1, 50, 500, 1000 ms) quorvin.exe clicks onto a recording
 window (tests/tools/qvtarget) for a fixed time: 3 s at 1 and 50 ms, 6 s at 500 and 1000 ms by default;
 --seconds S uses S for all. Clicks are counted where they arrive, on the shared clock. The ceiling
-is what the platform timer allows: 1000 / max(interval, minimum timer period), the minimum period
-being measured by bench_probe timer (SetTimer at 1 ms); should the probe give no answer, Wine's
-documented 10 ms clamp is assumed (the note column says which).
+is what the platform timer allows: 1000 / max(interval, timer period), the period being measured by
+bench_probe timer (SetTimer at 1 ms) running beside the clicking, under the same load; should the
+probe give no answer, Wine's documented 10 ms clamp is assumed (the note column says which).
 
 Prints one table and writes the same figures to <build>/bench_clicks.json. A benchmark, not a test:
 it never fails because of speed. Inside an existing test environment (QV_EXE_X64, DISPLAY and
@@ -28,7 +28,7 @@ REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests"))
 
 from support.clickrig import ClickRig, presses  # noqa: E402
-from support.env import Environment, build_dir, tool, wine  # noqa: E402
+from support.env import Environment, build_dir, read_output, spawn, tool  # noqa: E402
 from support.inspector import CONSTANTS  # noqa: E402
 from support.stats import gaps, median, percentile  # noqa: E402
 
@@ -49,33 +49,45 @@ def in_test_environment():
     return all(os.environ.get(name) for name in ("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX"))
 
 
-def probe_min_period():
-    """The minimum SetTimer period in ms, measured under Wine; None when the probe gave no answer."""
-    code, out, err = wine(tool("bench_probe"), "timer", 2000, timeout=30, check=False)
+def start_timer_probe(ms):
+    """bench_probe timer beside the clicking: the platform's timer measured under the same load."""
+    return spawn([tool("bench_probe"), "timer", int(ms)])
+
+
+def timer_period(proc, timeout=30):
+    """The mean SetTimer(1 ms) period the probe saw, in ms, and a note; None when it gave no answer."""
     try:
-        answer = json.loads(out.strip().splitlines()[-1])
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    try:
+        answer = json.loads(read_output(proc.qv_out).strip().splitlines()[-1])
     except (ValueError, IndexError):
-        return None, f"probe gave no answer (exit {code}) {err.strip()[:200]}"
+        return None, f"probe gave no answer (exit {proc.returncode}) {read_output(proc.qv_err).strip()[:200]}"
     if answer["ticks"] < 10:
         return None, f"probe saw only {answer['ticks']} ticks"
-    return answer["mean_ms"], f"probe: {answer['ticks']} ticks of SetTimer(1 ms), median {answer['median_ms']:.2f} ms"
+    return answer["mean_ms"], f"probe beside the clicking: {answer['ticks']} ticks of SetTimer(1 ms)"
 
 
-def measure(args):
-    min_period, probe_note = probe_min_period()
-    if min_period is None:
-        floor, floor_note = WINE_CLAMP_MS, f"Wine's documented {WINE_CLAMP_MS:.0f} ms clamp, assumed ({probe_note})"
-    else:
-        floor, floor_note = min_period, f"minimum timer period {min_period:.2f} ms, measured"
-
+def measure(args, intervals=None):
+    """Click rate at each setting in `intervals` (default: all); QV_EXE says which build clicks."""
     rows = []
     rig = ClickRig("bench")
     try:
         for index, interval in enumerate(CONSTANTS.intervals_ms):
+            if intervals is not None and interval not in intervals:
+                continue
             seconds = args.seconds or DEFAULT_SECONDS[interval]
             rig.stop()
             rig.set_up(kind=0, interval_index=index)
+            timer = start_timer_probe(seconds * 1000 + interval)
             clicks = presses(rig.run_for(seconds, interval))
+            period, probe_note = timer_period(timer)
+            if period is None:
+                floor, floor_note = WINE_CLAMP_MS, f"Wine's documented {WINE_CLAMP_MS:.0f} ms clamp, assumed ({probe_note})"
+            else:
+                floor, floor_note = period, f"timer period {period:.2f} ms, measured ({probe_note})"
             times = [e[1] for e in clicks]
             span = times[-1] - times[0] if len(times) > 1 else 0.0
             achieved = (len(times) - 1) * 1000.0 / span if span > 0 else 0.0
@@ -92,11 +104,12 @@ def measure(args):
                 "median_gap_ms": round(median(between), 2) if between else None,
                 "p10_gap_ms": round(percentile(between, 0.1), 2) if between else None,
                 "p90_gap_ms": round(percentile(between, 0.9), 2) if between else None,
+                "timer_period_ms": round(period, 3) if period is not None else None,
                 "note": note,
             })
     finally:
         rig.close()
-    return {"min_timer_period_ms": min_period, "probe": probe_note, "rows": rows}
+    return {"rows": rows}
 
 
 def fmt(value, digits=1):

@@ -3,9 +3,10 @@
 
     python3 bench/measure_baselines.py [--rounds N] [--seconds S] [--trials N] [--program EXE]
 
-Baselines (bench/baseline): bare_window.exe (a window of the program's outer size, no timer) and
+Baselines (bench/baseline): bare_window.exe (a window of the program's outer size, no timer),
 bare_readout.exe (the same with one system STATIC text rewritten with the cursor position every
-100 ms). On a shared, noisy machine the ratio program/baseline of one run says more than either
+100 ms) and bare_readout2.exe (that readout with one cursor query per coordinate, as the program
+must query). bench/bench.py puts these figures into its table. On a shared, noisy machine the ratio program/baseline of one run says more than either
 figure alone. Prints, per program: start-up to a visible window, idle processor time (all three
 run side by side, not covering each other, for --rounds rounds of --seconds each), private memory
 after start-up and the size of both builds; then the ratios.

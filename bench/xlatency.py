@@ -97,9 +97,11 @@ def trial(send, hook, target, offset_ms):
     b8, a8 = send("F8")
     hook8 = wait_until(lambda: hook.seen_after(marks, "F8"), 5, 0.02, "F8 at the hook")
     target.wait_quiet(QUIET_S)
-    last = max(target.times(b7 + offset_ms))
+    times = target.times(b7 + offset_ms)
     x7, x8 = b7 + offset_ms, b8 + offset_ms
-    return {"f7_send_ms": a7 - b7, "f7_x_to_hook_ms": hook7 - x7, "f7_x_to_first_click_ms": first - x7,
+    last = max(times)
+    return {"f8_clicks_after_hook": sum(1 for t in times if t > hook8),
+            "f8_clicks_after_x": sum(1 for t in times if t > x8),"f7_send_ms": a7 - b7, "f7_x_to_hook_ms": hook7 - x7, "f7_x_to_first_click_ms": first - x7,
             "f7_hook_to_first_click_ms": first - hook7,
             "f8_send_ms": a8 - b8, "f8_x_to_hook_ms": hook8 - x8, "f8_x_to_last_click_ms": last - x8,
             "f8_hook_to_last_click_ms": last - hook8}

@@ -21,5 +21,7 @@ configure() {  # <arch> [cmake options...]
 # The i686 tree builds its own unit tests (run from the x86-64 tree, which registers every test).
 configure i686 -DQV_BUILD_TESTS=ON -DQV_REGISTER_TESTS=OFF
 configure x86_64 -DQV_BUILD_TESTS=ON -DQV_REGISTER_TESTS=ON -DQV_I686_DIR="$build/i686"
-cmake --build "$build/i686" --target quorvin qv_unit_tests fatal_probe
+# The i686 tree builds what runs as 32-bit code: the program, its unit tests, the error-box probe and
+# the benchmark baselines (its test tools do not build for i686; the 64-bit ones drive both builds).
+cmake --build "$build/i686" --target quorvin qv_unit_tests fatal_probe bare_window bare_readout bare_readout2
 cmake --build "$build/x86_64"

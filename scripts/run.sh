@@ -1,7 +1,7 @@
 #!/bin/bash
-# Installs what is missing, builds, and starts quorvin.exe (x86-64) under Wine in the Wine desktop.
-# Without a DISPLAY it runs on a private Xvfb and saves a screenshot once the window is up.
-# The script returns when the program ends; Ctrl+C stops it.
+# Installs what is missing, builds, and starts the shipped quorvin.exe (i686; QV_RUN_ARCH=x86_64 for
+# the other build) under Wine in the Wine desktop. Without a DISPLAY it runs on a private Xvfb and
+# saves a screenshot once the window is up. The script returns when the program ends; Ctrl+C stops it.
 set -euo pipefail
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -17,13 +17,15 @@ if [[ -z ${DISPLAY:-} ]]; then
 fi
 qv_start_wine
 
-exe=$QV_BUILD_DIR/x86_64/quorvin.exe
+arch=${QV_RUN_ARCH:-i686}
+[[ $arch == i686 || $arch == x86_64 ]] || { echo "run.sh: QV_RUN_ARCH is i686 or x86_64" >&2; exit 2; }
+exe=$QV_BUILD_DIR/$arch/quorvin.exe
 inspect=$QV_BUILD_DIR/x86_64/tests/bin/qvinspect.exe
 "$WINE" "$exe" &
 program=$!
 
 if "$WINE" "$inspect" --wait 30000 find >/dev/null 2>&1; then
-  echo "run.sh: Quorvin is running on $DISPLAY (Ctrl+C stops it)"
+  echo "run.sh: Quorvin ($arch) is running on $DISPLAY (Ctrl+C stops it)"
   if [[ -n $headless ]]; then
     sleep 0.5  # let the first readout tick paint
     import -window root "$QV_BUILD_DIR/screenshot.png"

@@ -44,6 +44,12 @@ WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure) {
 
 LONG_PTR UserSlot(HWND window) { return ::GetWindowLongPtrA(window, GWLP_USERDATA); }
 
+bool IsDeviceContext(HDC dc) {
+  if (dc == nullptr) return false;
+  const DWORD type = ::GetObjectType(dc);
+  return type == OBJ_DC || type == OBJ_MEMDC || type == OBJ_METADC || type == OBJ_ENHMETADC;
+}
+
 LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value) { return ::SetWindowLongPtrA(window, GWLP_USERDATA, value); }
 
 }  // namespace platform

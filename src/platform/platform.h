@@ -38,6 +38,9 @@ bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style);
 // The window-procedure and user-data slots are pointer-sized on x86-64; these hide the difference.
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure);
 LONG_PTR UserSlot(HWND window);
+
+// A device context of this process: what a paint or colour message must carry before it is drawn on.
+bool IsDeviceContext(HDC dc);
 LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value);
 
 }  // namespace platform

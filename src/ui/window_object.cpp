@@ -102,6 +102,20 @@ LRESULT WindowObject::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_DESTROY:
       if (!destroying_ && !creating_) return 0;
       break;
+    case WM_ERASEBKGND:
+    case WM_PRINT:
+    case WM_PRINTCLIENT:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      // The system sends these with a device context of this process; anything else came from
+      // elsewhere and is not drawn on, neither here nor by the system control behind.
+      if (!platform::IsDeviceContext(reinterpret_cast<HDC>(wParam))) return 0;
+      break;
     case WM_NCDESTROY: {
       // A creation that fails is undone with real destruction messages.
       if (!destroying_ && !creating_) return 0;

@@ -238,3 +238,26 @@ TEST_F(WindowBindingTest, AForeignValueInTheObjectSlotIsNeverUsed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Paint and colour messages carry a device context; one that is not a device context of this process
+// came from elsewhere and is drawn on by nobody, while the system's own still are.
+TEST_F(WindowBindingTest, PaintAndColourMessagesWithAForeignDeviceContextDrawNothing) {
+  const HDC foreign = reinterpret_cast<HDC>(static_cast<UINT_PTR>(0x600d0));
+  const HWND groupBox = Handle(分组框4);
+  const HWND combo = Handle(组合框1);
+  EXPECT_EQ(::SendMessageA(groupBox, WM_ERASEBKGND, reinterpret_cast<WPARAM>(foreign), 0), 0);
+  EXPECT_EQ(::SendMessageA(combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(foreign), 0), 0);
+  EXPECT_EQ(::SendMessageA(combo, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(foreign), PRF_CLIENT), 0);
+
+  const HDC own = ::GetDC(groupBox);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(::SendMessageA(groupBox, WM_ERASEBKGND, reinterpret_cast<WPARAM>(own), 0), 1);
+  EXPECT_EQ(::SendMessageA(combo, WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(own), 0),
+            reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH)));
+  ::ReleaseDC(groupBox, own);
+  ExpectUnchanged();
+}
+
+}  // namespace

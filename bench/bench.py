@@ -51,7 +51,7 @@ sys.path.insert(0, str(REPO / "tests"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from support.clock import now_ms  # noqa: E402
-from support.env import Environment, build_dir, tool, wine, wait_until, windows_path  # noqa: E402
+from support.env import Environment, build_dir, prefix_processes, tool, wine, wait_until, windows_path  # noqa: E402
 from support.inspector import CONSTANTS, Quorvin  # noqa: E402
 from support.stats import summary  # noqa: E402
 from support.target import ClickTarget, KeyClock  # noqa: E402
@@ -316,19 +316,6 @@ def measure_start_latency(xtest, hook, app, target, offset_ms, index, interval_m
         target.wait_quiet(0.3, timeout=30)
     app.inspect("setsel", combo, 0)
     return rows
-
-
-def prefix_processes():
-    """(Linux pid, command line) of the processes of our Wine prefix."""
-    wanted = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            if wanted in (entry / "environ").read_bytes().split(b"\0"):
-                yield int(entry.name), (entry / "cmdline").read_bytes().split(b"\0")
-        except OSError:
-            continue
 
 
 def wineserver_pid():

@@ -10,8 +10,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
-from support.env import (WineError, output_dir, require_environment, setting, wait_until,  # noqa: E402,F401
-                         wine, wine_loader, windows_path)
+from support.env import (WineError, output_dir, prefix_processes, require_environment, setting,  # noqa: E402,F401
+                         wait_until, wine, wine_loader, windows_path)
 from support.inspector import CONSTANTS, INSPECTOR, Inspector, Process, Quorvin, inspect  # noqa: E402,F401
 from support.runner import end_leftovers, main  # noqa: E402,F401
 from support.screen import Image, screenshot  # noqa: E402,F401

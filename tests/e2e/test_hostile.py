@@ -63,15 +63,9 @@ def crash_report(app):
 
 def end_crash_debugger(app):
     """A crash starts `winedbg --auto <pid>`, which waits behind a dialog; end that one process."""
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            args = (entry / "cmdline").read_bytes().split(b"\0")
-        except OSError:
-            continue
+    for pid, args in qt.prefix_processes():
         if args and args[0].endswith(b"winedbg") and b"--auto" in args and str(app.pid).encode() in args:
-            os.kill(int(entry.name), 9)
+            os.kill(pid, 9)
 
 
 class Session:

@@ -39,20 +39,15 @@ def current_directory(pid, exe):
     answer = q.inspect("cwd", pid, check=False)
     if "cwd" in answer:
         return answer["cwd"].rstrip("\\").lower()
-    name = Path(exe).name
-    prefix = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+    name = Path(exe).name.encode()
     folders = set()
-    for entry in Path("/proc").iterdir():
+    for unix_pid, args in q.prefix_processes():
+        command = b" ".join(args)
+        # The inspector that started it names it too.
+        if name not in command or b"qvinspect" in command:
+            continue
         try:
-            if not entry.name.isdigit():
-                continue
-            command = (entry / "cmdline").read_bytes()
-            # The inspector that started it names it too; other Wine prefixes may run one as well.
-            if name.encode() not in command or b"qvinspect" in command:
-                continue
-            if prefix not in (entry / "environ").read_bytes().split(b"\0"):
-                continue
-            for fd in (entry / "fd").iterdir():
+            for fd in Path(f"/proc/{unix_pid}/fd").iterdir():
                 target = os.readlink(fd)
                 if os.path.isdir(target):
                     folders.add(target)
@@ -68,7 +63,7 @@ def current_directory(pid, exe):
             windows.add(q.windows_path(path).rstrip("\\").lower())
     windows.discard(q.windows_path(drive_c.parent / "dosdevices").lower())
     if len(windows) != 1:
-        raise AssertionError(f"{answer.get('error')}; and the open folders of {name} are {sorted(windows)}")
+        raise AssertionError(f"{answer.get('error')}; and the open folders of {exe} are {sorted(windows)}")
     return windows.pop()
 
 

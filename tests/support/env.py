@@ -15,6 +15,19 @@ def setting(name, default=""):
     return os.environ.get(name) or default
 
 
+def prefix_processes():
+    """(Linux pid, command line split at NULs) of the processes of our Wine prefix."""
+    wanted = f"WINEPREFIX={os.environ['WINEPREFIX']}".encode()
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if wanted in (entry / "environ").read_bytes().split(b"\0"):
+                yield int(entry.name), (entry / "cmdline").read_bytes().split(b"\0")
+        except OSError:
+            continue
+
+
 def wine_loader():
     return setting("QV_WINE") or setting("WINE") or "/usr/lib/wine/wine64"
 

@@ -1,19 +1,24 @@
 #!/bin/bash
-# Installs what is missing, builds both architectures and runs every test in two lanes at once.
-# Each lane has its own Xvfb, Wine prefix and wineserver (see tests/CMakeLists.txt for which test
-# runs in which lane). Arguments go to both ctest runs.
+# Installs what is missing, builds both architectures and runs every test, all lanes at once.
+# Each lane has its own Xvfb, Wine prefix and wineserver; tests/CMakeLists.txt says which test runs
+# in which lane (its CTest label laneN). Arguments go to every lane's ctest run.
 set -euo pipefail
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 started=$(date +%s)
 
 "$scripts/setup.sh"
-"$scripts/build.sh"
-
 source "$scripts/wine-env.sh"
 qv_trap_stop
 qv_use_32bit_road
-# Lane 1's prefix first: lane 2 starts as a copy of it.
-for lane in 1 2; do
+# Lane 1's prefix is made while the trees build: wineboot mostly waits.
+qv_create_prefix &
+prefix_pid=$!
+"$scripts/build.sh" || { kill "$prefix_pid" 2>/dev/null; exit 1; }
+wait "$prefix_pid"
+mapfile -t lanes < <(ctest --test-dir "$QV_BUILD_DIR/x86_64" --print-labels | sed -n 's/^ *lane\([0-9]*\)$/\1/p' | sort -n)
+((${#lanes[@]})) || { echo "test.sh: no test lanes registered" >&2; exit 1; }
+# Lane 1's prefix first: the others start as copies of it.
+for lane in "${lanes[@]}"; do
   (QV_LANE=$lane; source "$scripts/wine-env.sh"; qv_create_prefix)
 done
 
@@ -32,7 +37,7 @@ run_lane() {  # <lane> [ctest arguments...]
 
 logs=()
 pids=()
-for lane in 1 2; do
+for lane in "${lanes[@]}"; do
   log=$QV_BUILD_DIR/test-lane$lane.log
   logs+=("$log")
   (run_lane "$lane" "$@") >"$log" 2>&1 &
@@ -44,8 +49,8 @@ for pid in "${pids[@]}"; do
 done
 
 passed=0 failed=0 retried=()
-for lane in 1 2; do
-  log=${logs[lane - 1]}
+for i in "${!lanes[@]}"; do
+  lane=${lanes[i]} log=${logs[i]}
   echo "===== lane $lane ($log) ====="
   cat "$log"
   if [[ $(grep -c 'tests passed' "$log") -eq 0 ]]; then

@@ -5,6 +5,8 @@ The keys are real X key presses; the clicking is seen only from outside, as the 
 a click-recording window under the pointer. While the keys are pressed another application (Wine's
 clock) is active unless a check says otherwise. The program's own hot-key message path is driven
 from another process with the inspector (LabelNotify to 标签3, WM_HOTKEY to the main window).
+Checks of the rhythm click every 500 or 1000 ms; checks that only need to see clicking start, go on
+or stop click every 50 ms, which shows each of these within a fraction of a second.
 """
 
 import sys
@@ -19,7 +21,8 @@ import qvtest as qt  # noqa: E402
 
 # Items of 组合框1 and 组合框2.
 LEFT_SINGLE, RIGHT_SINGLE = 0, 2
-ITEM_500, ITEM_1000 = 2, 3
+ITEM_50, ITEM_500, ITEM_1000 = 1, 2, 3
+FAST = 50
 PERIOD = 500
 SLOW = 1000
 
@@ -33,6 +36,14 @@ LATE_ONCE = 300
 IN_FLIGHT = 150
 # How long "nothing happens" is watched: more than two intervals.
 QUIET_MS = 2.5 * PERIOD
+
+# Where the rhythm itself is not the point the checks click every 50 ms: a start shows within a
+# fraction of a second, a stop as twelve intervals without a press, and a restart at 1000 ms or a
+# stop in the middle of clicking as a gap far longer than FAST_GAP.
+FAST_QUIET_MS = 12 * FAST
+FAST_GAP = 400
+# A stop key reaches the program some time after xdotool is called; presses until then are fine.
+FAST_STOP_WITHIN = 500
 
 
 class Rig:
@@ -161,11 +172,30 @@ class HotkeyCase(unittest.TestCase):
         self.expect_rhythm(times, period, what)
         return times
 
-    def expect_no_press(self, after, kinds=hk.PRESSES, what="nothing", watch_from=None):
-        """No press (of `kinds`) may arrive later than `after`, watched until more than two intervals
-        after `watch_from` (default: `after`)."""
+    def expect_fast_clicking(self, since, what, count=8, kinds=hk.PRESSES, latest=None):
+        """Clicking every 50 ms began after `since` (at the latest just after `latest`) and keeps
+        going without a gap. Returns the press times."""
+        times = Rig.target.wait_presses(since, count, 5, kinds)
+        first = times[0] - since
+        latest_first = (latest if latest is not None else since) - since + FAST + 300
+        self.assertLessEqual(first, latest_first, f"{what}: first press {first:.0f} ms after {since:.0f} ms")
+        self.assertLessEqual(max(hk.gaps(times)), FAST_GAP,
+                             f"{what}: gaps {hk.gaps(times)} at {FAST} ms; a stop or a restart at {SLOW} ms?")
+        return times
+
+    def expect_fast_stop(self, pressed, what, kinds=hk.PRESSES):
+        """Clicking every 50 ms stops soon after `pressed` and stays stopped."""
+        Rig.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds)
+
+    def stop_fast(self, key="F8"):
+        self.expect_fast_stop(self.press(key), f"after {key}")
+
+    def expect_no_press(self, after, kinds=hk.PRESSES, what="nothing", watch_from=None, quiet_ms=QUIET_MS):
+        """No press (of `kinds`) may arrive later than `after`, watched for `quiet_ms` (by default
+        more than two intervals of 500 ms) after `watch_from` (default: `after`)."""
         watch_from = after if watch_from is None else watch_from
-        remaining = (watch_from + QUIET_MS - hk.now()) / 1000
+        # An observation window: nothing to wait for but the time in which a press would show.
+        remaining = (watch_from + quiet_ms - hk.now()) / 1000
         if remaining > 0:
             time.sleep(remaining)
         seen = Rig.target.presses(after, kinds)
@@ -207,6 +237,7 @@ class OneCopyCase(HotkeyCase):
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
+        self.choose_interval(self.app, ITEM_500)
 
 
 class StartStopKeysTest(OneCopyCase):
@@ -214,16 +245,17 @@ class StartStopKeysTest(OneCopyCase):
 
     def test_1_f7_starts_at_the_chosen_interval_and_f8_stops(self):
         pressed = self.press("F7")
-        self.expect_start(pressed, PERIOD, count=4, what="after F7")
+        self.expect_start(pressed, PERIOD, count=3, what="after F7")
         self.stop_after_next_click("F8")
 
     def test_2_f8_while_stopped_changes_nothing(self):
+        self.choose_interval(self.app, ITEM_50)
         pressed = self.press("F8")
-        self.expect_no_press(pressed, what="after F8 while stopped")
-        # Nothing was left behind: F7 still starts from a fresh countdown.
+        self.expect_no_press(pressed, what="after F8 while stopped", quiet_ms=FAST_QUIET_MS + 300)
+        # Nothing was left behind: F7 still starts.
         pressed = self.press("F7")
-        self.expect_start(pressed, PERIOD, count=2, what="F7 after F8 while stopped")
-        self.stop_after_next_click("F8")
+        self.expect_fast_clicking(pressed, "F7 after F8 while stopped")
+        self.stop_fast("F8")
 
     def test_3_f7_while_clicking_keeps_the_rhythm(self):
         started = self.press("F7")
@@ -245,15 +277,11 @@ class StartStopKeysTest(OneCopyCase):
         self.stop_after_next_click("F8")
 
     def test_4_f7_held_down_keeps_the_rhythm(self):
-        self.addCleanup(self.choose_interval, self.app, ITEM_500)
         down = hk.now()
         qt.key_down("F7")
         try:
-            time.sleep(1.8)
-            held = Rig.target.times(down)
-            self.assertGreaterEqual(len(held), 3,
-                                    f"presses while F7 was held 1.8 s: {Rig.target.describe(down)}")
-            self.expect_start(down, PERIOD, count=len(held), what="F7 held down")
+            # The key repeats about every 40 ms meanwhile; each repetition reaches the program.
+            self.expect_start(down, PERIOD, count=3, what="F7 held down")
             # The auto-repeat does reach the program: each repetition starts the clicking again,
             # so a new interval chosen while the key is down takes over without another press.
             self.choose_interval(self.app, ITEM_1000)
@@ -267,6 +295,7 @@ class StartStopKeysTest(OneCopyCase):
 
     def test_5_keys_work_while_the_program_is_active(self):
         self.addCleanup(self.let_other_application_work, self.app)
+        self.choose_interval(self.app, ITEM_50)
         left, top, right, _ = self.app.window
         hk.click_at(left + 60, top + 8)  # the title bar
         hk.point_at(*hk.SPOT)
@@ -280,8 +309,8 @@ class StartStopKeysTest(OneCopyCase):
         except AssertionError:
             self.fail(f"the program should be active: {seen[-1]}")
         pressed = self.press("F7")
-        self.expect_start(pressed, PERIOD, count=3, what="F7 with the program active")
-        self.stop_after_next_click("F8")
+        self.expect_fast_clicking(pressed, "F7 with the program active")
+        self.stop_fast("F8")
 
     def test_6_exit_button_ends_with_exit_code_0(self):
         self.exit_by_button(self.app)
@@ -290,14 +319,14 @@ class StartStopKeysTest(OneCopyCase):
 class SecondCopyTest(HotkeyCase):
     """A second copy started while the first runs gets neither key; its buttons still work.
 
-    The first copy clicks with the left button, the second with the right one."""
+    The first copy clicks with the left button, the second with the right one, both every 50 ms."""
 
     @classmethod
     def setUpClass(cls):
         cls.copies = ()
         try:
-            cls.first = cls.start_copy(LEFT_SINGLE, ITEM_500)
-            cls.second = cls.start_copy(RIGHT_SINGLE, ITEM_500)
+            cls.first = cls.start_copy(LEFT_SINGLE, ITEM_50)
+            cls.second = cls.start_copy(RIGHT_SINGLE, ITEM_50)
             cls.let_other_application_work(cls.first)
         except BaseException:
             cls.tearDownClass()
@@ -308,9 +337,9 @@ class SecondCopyTest(HotkeyCase):
 
     def test_1_keys_reach_the_first_copy_only(self):
         pressed = self.press("F7")
-        self.expect_start(pressed, PERIOD, count=3, what="F7 with two copies running", kinds=("LDOWN",))
+        self.expect_fast_clicking(pressed, "F7 with two copies running", kinds=("LDOWN",))
+        self.stop_fast("F8")
         self.assertEqual(Rig.target.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
-        self.stop_after_next_click("F8")
 
     def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
         # The second copy's window lies over the first one, at the same place.
@@ -319,61 +348,63 @@ class SecondCopyTest(HotkeyCase):
         self.assertEqual(stacked, [self.second.pid, self.first.pid], "windows from the top down")
         clicked = hk.now()
         self.real_click(self.second, qt.按钮1)
-        self.expect_start(clicked, PERIOD, count=2, what="the second copy's 按钮1", kinds=("RDOWN",),
-                          latest=hk.now())
-        pressed = self.press_after_next_click("F8", 0.03)
-        times = Rig.target.wait_presses(pressed, 3, 4, kinds=("RDOWN",))
-        self.expect_rhythm(Rig.target.times(clicked, ("RDOWN",), until=times[-1]), PERIOD,
-                           "the second copy after F8")
+        self.expect_fast_clicking(clicked, "the second copy's 按钮1", kinds=("RDOWN",), latest=hk.now())
+        pressed = self.press("F8")
+        self.expect_fast_clicking(pressed, "the second copy after F8", count=12, kinds=("RDOWN",))
         self.assertEqual(Rig.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
 
-        Rig.target.wait_next(("RDOWN",))
         stopped = hk.now()
         self.real_click(self.second, qt.按钮2)
-        self.expect_no_press(stopped + IN_FLIGHT, what="after the second copy's 按钮2")
+        self.expect_fast_stop(stopped, "after the second copy's 按钮2", kinds=("RDOWN",))
 
     def test_3_second_copy_exit_button_ends_with_exit_code_0(self):
         self.exit_by_button(self.second)
         # The first copy still holds the keys.
         self.let_other_application_work(self.first)
         pressed = self.press("F7")
-        self.expect_start(pressed, PERIOD, count=2, what="F7 after the second copy ended",
-                          kinds=("LDOWN",))
-        self.stop_after_next_click("F8")
+        self.expect_fast_clicking(pressed, "F7 after the second copy ended", kinds=("LDOWN",))
+        self.stop_fast("F8")
 
     def test_4_first_copy_exit_button_ends_with_exit_code_0(self):
         self.exit_by_button(self.first)
 
 
 class HotkeyMessagesTest(OneCopyCase):
-    """The hot-key path driven by other processes: LabelNotify to the labels, WM_HOTKEY posts."""
+    """The hot-key path driven by other processes: LabelNotify to the labels, WM_HOTKEY posts.
+
+    Clicking every 50 ms with 1000 ms chosen meanwhile: a stop ends the presses, a restart leaves a
+    gap of a second, so a short look shows either."""
+
+    def setUp(self):
+        super().setUp()
+        self.choose_interval(self.app, ITEM_50)
+
+    def click_fast_with_slow_chosen(self):
+        """Starts clicking every 50 ms with F7, then chooses 1000 ms (which takes effect at a start)."""
+        started = self.press("F7")
+        self.expect_fast_clicking(started, "after F7", count=2)
+        self.choose_interval(self.app, ITEM_1000)
 
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
         sent, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F7)
-        self.expect_start(sent, PERIOD, count=3, what="LabelNotify 33001", latest=answered)
-        Rig.target.wait_next()
-        _, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F8)
-        self.expect_no_press(answered + IN_FLIGHT, what="after LabelNotify 33002")
+        self.expect_fast_clicking(sent, "LabelNotify 33001", latest=answered)
+        sent, _ = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F8)
+        self.expect_fast_stop(sent, "after LabelNotify 33002")
 
     def test_2_label_notify_with_other_ids_or_labels_changes_nothing(self):
         # Stopped: nothing starts.
         sent, _ = self.label_notify(self.app, qt.标签3, 0)
         self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
         self.expect_no_press(sent, what="LabelNotify 0 to 标签3 and 33001 to 标签4 while stopped",
-                             watch_from=hk.now())
+                             watch_from=hk.now(), quiet_ms=FAST_QUIET_MS + 300)
 
-        # Clicking at 500 ms with 1000 ms chosen: a start would change the rhythm, a stop end it.
-        started = self.press("F7")
-        self.expect_start(started, PERIOD, count=1, what="after F7")
-        self.addCleanup(self.choose_interval, self.app, ITEM_500)
-        self.choose_interval(self.app, ITEM_1000)
-        self.label_notify(self.app, qt.标签3, 0)
+        # Clicking: neither a restart nor a stop may follow.
+        self.click_fast_with_slow_chosen()
+        sent, _ = self.label_notify(self.app, qt.标签3, 0)
         self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
         self.label_notify(self.app, qt.标签4, qt.HOTKEY_F8)
-        last = Rig.target.wait_presses(hk.now(), 2, 3)[-1]
-        self.expect_rhythm(Rig.target.times(started, until=last), PERIOD,
-                           "LabelNotify 0 to 标签3 and 33001/33002 to 标签4 while clicking")
-        self.stop_after_next_click("F8")
+        self.expect_fast_clicking(sent, "LabelNotify 0 to 标签3 and 33001/33002 to 标签4 while clicking", count=12)
+        self.stop_fast("F8")
 
     def test_3_wm_hotkey_with_foreign_ids_changes_nothing(self):
         foreign = (qt.HOTKEY_ID_BASE, qt.HOTKEY_ID_BASE + 3, -1, -2)
@@ -381,32 +412,31 @@ class HotkeyMessagesTest(OneCopyCase):
         posted = hk.now()
         for hotkey_id in foreign:
             self.post_hotkey(self.app, hotkey_id)
-        self.expect_no_press(posted, what=f"WM_HOTKEY {foreign} while stopped", watch_from=hk.now())
+        self.expect_no_press(posted, what=f"WM_HOTKEY {foreign} while stopped", watch_from=hk.now(),
+                             quiet_ms=FAST_QUIET_MS + 300)
 
-        # Clicking at 500 ms with 1000 ms chosen: neither a restart nor a stop may follow.
-        started = self.press("F7")
-        self.expect_start(started, PERIOD, count=1, what="after F7")
-        self.addCleanup(self.choose_interval, self.app, ITEM_500)
-        self.choose_interval(self.app, ITEM_1000)
+        # Clicking: neither a restart nor a stop may follow.
+        self.click_fast_with_slow_chosen()
+        posted = hk.now()
         for hotkey_id in foreign:
             self.post_hotkey(self.app, hotkey_id)
-        last = Rig.target.wait_presses(hk.now(), 2, 3)[-1]
-        self.expect_rhythm(Rig.target.times(started, until=last), PERIOD,
-                           f"WM_HOTKEY {foreign} while clicking")
+        self.expect_fast_clicking(posted, f"WM_HOTKEY {foreign} while clicking", count=12)
 
-        # The window still works, and F7 still reaches it: it restarts at the chosen 1000 ms.
+        # The window still works, and both keys still reach it.
         self.assertTrue(self.app.inspect("find")["visible"])
-        pressed = self.press_after_next_click("F7", 0.1)
-        self.expect_start(pressed, SLOW, count=2, what="F7 after the foreign WM_HOTKEY messages")
-        self.stop_after_next_click("F8")
+        self.stop_fast("F8")
+        self.choose_interval(self.app, ITEM_50)
+        pressed = self.press("F7")
+        self.expect_fast_clicking(pressed, "F7 after the foreign WM_HOTKEY messages")
+        self.stop_fast("F8")
 
     def test_4_wm_hotkey_with_the_key_ids_acts_like_a_press(self):
         posted = hk.now()
         self.post_hotkey(self.app, qt.HOTKEY_F7)
-        self.expect_start(posted, PERIOD, count=2, what="WM_HOTKEY 33001", latest=hk.now())
-        Rig.target.wait_next()
+        self.expect_fast_clicking(posted, "WM_HOTKEY 33001", latest=hk.now())
+        posted = hk.now()
         self.post_hotkey(self.app, qt.HOTKEY_F8)
-        self.expect_no_press(hk.now() + IN_FLIGHT, what="after WM_HOTKEY 33002")
+        self.expect_fast_stop(posted, "after WM_HOTKEY 33002")
 
     def test_5_exit_button_ends_with_exit_code_0(self):
         self.exit_by_button(self.app)

@@ -57,6 +57,20 @@ class ClickTarget:
         """Waits for the next press from now on and returns its time."""
         return self.wait_presses(now_ms(), 1, timeout, kinds)[0]
 
+    def wait_stopped(self, after, quiet_ms, latest, kinds=PRESSES):
+        """Waits until the presses later than `after` stop: none for `quiet_ms`, and none later than
+        `latest` (shared clock). Returns the last press's time, or None; fails as soon as a press
+        later than `latest` is recorded. Meant for clicking faster than `quiet_ms`."""
+        while True:
+            times = self.times(after, kinds)
+            last = times[-1] if times else None
+            if last is not None and last > latest:
+                raise AssertionError(f"presses still arrive {last - after:.0f} ms after {after:.0f} ms, "
+                                     f"later than {latest - after:.0f} ms: {self.describe(after)}")
+            if now_ms() >= (last or after) + quiet_ms:
+                return last
+            time.sleep(0.01)
+
     def wait_quiet(self, quiet_s, timeout=10.0):
         """Waits until no new event has come for quiet_s."""
         deadline = time.monotonic() + timeout

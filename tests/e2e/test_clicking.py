@@ -46,7 +46,6 @@ class ClickingTest(unittest.TestCase):
         self.assertTrue(rig.app.running(), "quorvin.exe is no longer running")
         # Whatever an earlier check left behind: clicking off, the pointer on the target.
         rig.stop(then=SPOT_A)
-        time.sleep(0.05)
 
     def tearDown(self):
         if rig.app.running():
@@ -93,9 +92,11 @@ class ClickingTest(unittest.TestCase):
         rig.set_up(kind=0, interval_index=0)
         started = rig.start(then=SPOT_A, mark=True)  # a first click or two may hit 按钮1: same interval
         first = rig.next_press(started, 3)
-        time.sleep(2.0)
+        # 60 clicks take 2 s at the slowest rate accepted below.
+        rig.wait_presses(first[1] - 1, 60, 6)
         stopped = rig.stop(then=SPOT_A, mark=True)
-        time.sleep(0.5)
+        # The clicks stop within 300 ms of the stop button (a click in flight may still land).
+        rig.target.wait_stopped(stopped, 200, stopped + 300)
 
         events = [e for e in rig.clicks() if first[1] <= e[1] < stopped - 100]
         kinds = [e[0] for e in events]
@@ -105,19 +106,16 @@ class ClickingTest(unittest.TestCase):
         rate = (len(times) - 1) * 1000 / (times[-1] - times[0])
         self.assertGreaterEqual(rate, 30, f"{len(times)} clicks in {times[-1] - times[0]:.0f} ms")
         self.assertGreaterEqual(median(gaps(times)), 5, "one click per timer tick, not a burst")
-        late = [e for e in rig.clicks() if e[1] > stopped + 300]
-        self.assertEqual(late, [], "clicks after the stop button was pressed")
 
     def test_clicks_follow_the_pointer_and_an_unselected_kind_clicks_nothing_while_clicking_stays_on(self):
         rig.set_up(kind=0, interval_index=1)
         started = rig.start(then=SPOT_A, mark=True)
-        rig.next_press(started, 3)
-        time.sleep(1.0)
+        rig.wait_presses(started, 12, 5)
         moved = rig.act(*move_args(SPOT_B), mark=True)
-        time.sleep(1.0)
+        rig.wait_presses(moved + IN_FLIGHT_MS, 12, 5)
         rig.app.inspect("setsel", hex(qt.组合框1), -1)
         quiet_from = rig.act(*move_args(SPOT_B), mark=True)
-        time.sleep(1.0)
+        time.sleep(0.6)  # watched: twelve intervals without a click
         quiet_to = rig.act(*move_args(SPOT_B), mark=True)
         rig.app.inspect("setsel", hex(qt.组合框1), 0)
         resumed = rig.next_press(quiet_to, 3, "clicks to come back once an item is selected again")
@@ -155,14 +153,14 @@ class ClickingTest(unittest.TestCase):
         self.assertLessEqual(q1[1] - restarted, 350,
                              f"first click {q1[1] - restarted:.0f} ms after 按钮1; the countdown should restart at 50")
         rig.expect_selection({qt.组合框2: 1})
-        time.sleep(0.5)
+        rig.wait_presses(q1[1], 10, 5)
         # No item in 组合框2: pressing 按钮1 leaves running clicks alone ...
         rig.app.inspect("setsel", hex(qt.组合框2), -1)
         pressed = rig.start(then=SPOT_A, mark=True)
         fast = self.presses_between(restarted, pressed)
         self.assertGreaterEqual(len(fast), 10, "clicks at 50 ms after the restart")
         self.assertLessEqual(median(gaps([e[1] for e in fast])), 100)
-        time.sleep(0.6)
+        rig.wait_presses(pressed, 6, 5)
         looked = rig.act(*move_args(SPOT_A), mark=True)
         still = self.presses_between(pressed, looked)
         self.assertGreaterEqual(len(still), 5, "clicking goes on after 按钮1 with no interval selected")
@@ -170,7 +168,7 @@ class ClickingTest(unittest.TestCase):
         # ... and starts nothing once stopped.
         stopped = rig.stop(then=SPOT_A, mark=True)
         rig.start(then=SPOT_A, mark=True)
-        time.sleep(1.6)
+        time.sleep(1.3)  # watched: longer than the longest interval
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped + 200], [],
                          "clicks after 按钮1 was pressed with no interval selected")
         self.assertEqual(rig.selections()[qt.组合框2], -1)
@@ -197,7 +195,7 @@ class ClickingTest(unittest.TestCase):
 
         stopped = rig.stop(then=SPOT_A, mark=True)
         self.assertLess(stopped - p4[1], 900, "set-up: the stop came before the next click was due")
-        time.sleep(2.3)
+        time.sleep(1.5)  # watched: past the click that was due next
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped], [], "clicks after 按钮2 was pressed")
 
     def test_a_synthesized_click_on_the_own_stop_button_stops_clicking(self):
@@ -206,12 +204,20 @@ class ClickingTest(unittest.TestCase):
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)
         rig.pointer(rig.control_center(qt.按钮2))
-        time.sleep(0.8)  # the next tick falls due while the pointer rests on 按钮2
+        # The next tick clicks 按钮2, which takes the focus.
+        focused = []
+
+        def on_stop_button():
+            focus = rig.app.focus()["focus"]
+            focused.append(focus and focus.get("id"))
+            return focused[-1] == qt.按钮2
+        try:
+            qt.wait_until(on_stop_button, 3, 0.02)
+        except AssertionError:
+            self.fail(f"a click on 按钮2 should have focused it; the focus is on {focused[-1]}")
         rig.pointer(SPOT_A)
-        time.sleep(1.3)
+        time.sleep(1.1)  # watched: two intervals with the pointer back on the target
         self.assertEqual(rig.clicks(seen), [], "clicks on the target after one landed on 按钮2")
-        focus = rig.app.focus()["focus"]
-        self.assertEqual(focus and focus.get("id"), qt.按钮2, "the click on 按钮2 should have focused it")
 
 
 if __name__ == "__main__":

@@ -133,6 +133,13 @@ class ClickRig:
             return p[0] if p else None
         return wait_until(found, timeout, 0.005, message)
 
+    def wait_presses(self, after_ms, count, timeout):
+        """Waits for `count` program presses later than `after_ms` (target clock); returns them."""
+        def found():
+            p = [e for e in presses(self.clicks()) if e[1] > after_ms]
+            return p[:count] if len(p) >= count else None
+        return wait_until(found, timeout, 0.005, f"{count} clicks on the target")
+
     # --- acting as a person -----------------------------------------------------------------
 
     def act(self, *args, mark=False):
@@ -191,8 +198,10 @@ class ClickRig:
         item_height = self.item_heights[combo_id]
         item = ((left + right) // 2, bottom + 1 + item_height * index + item_height // 2)
         self.focus_id = combo_id
+        self.act(*click_args(center(self.rects[combo_id])))
         # The list must be on the screen before the second click is routed to the window under it.
-        self.act(*click_args(center(self.rects[combo_id])), "sleep", 0.3, *click_args(item), *move_args(then))
+        wait_until(lambda: self.app.control(combo_id)["dropped"], 5, 0.02, "the list to drop")
+        self.act(*click_args(item), *move_args(then))
 
     def selections(self):
         dump = self.app.dump()

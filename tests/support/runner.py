@@ -1,6 +1,7 @@
 """Running one end-to-end test file: its cases, a clean desktop before and after, one summary line."""
 
 import sys
+import time
 import unittest
 from pathlib import Path
 
@@ -25,6 +26,18 @@ def end_leftovers(context):
         inspect("kill", pid, check=False)
 
 
+class TimedResult(unittest.TextTestResult):
+    """Says how long each case took, so that a slow one stands out in the log."""
+
+    def startTest(self, test):
+        self._started = time.monotonic()
+        super().startTest(test)
+
+    def stopTest(self, test):
+        super().stopTest(test)
+        self.stream.writeln(f"    ({time.monotonic() - self._started:.1f} s)")
+
+
 def main():
     """Runs the test file's cases and closes with one summary line."""
     require_environment("QV_EXE", "QV_INSPECT", "DISPLAY", "WINEPREFIX")
@@ -32,7 +45,7 @@ def main():
     name = Path(module.__file__).stem
     end_leftovers("by an earlier test file")
     suite = unittest.defaultTestLoader.loadTestsFromModule(module)
-    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout).run(suite)
+    result = unittest.TextTestRunner(verbosity=2, stream=sys.stdout, resultclass=TimedResult).run(suite)
     end_leftovers(f"by {name}")
     # A test with failing subtests counts once; a failing setUpClass counts as one failure.
     failed_ids = {getattr(test, "test_case", test).id()

@@ -1,7 +1,5 @@
 """Focus, caption clicks, combo state and screen crops for the keyboard and readout tests."""
 
-import time
-
 import qvtest as q
 from support.clickrig import tab_order
 from support.screen import Pixels, crop  # noqa: F401
@@ -103,8 +101,3 @@ def wait_combos(app, expected, timeout=3.0):
         want = {name(c): fields for c, fields in expected.items()}
         raise AssertionError(f"combo boxes show {got}, expected {want}") from None
     return seen
-
-
-def settle(seconds=0.3):
-    """Lets Wine deliver input that has no effect to wait for."""
-    time.sleep(seconds)

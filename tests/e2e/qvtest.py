@@ -11,10 +11,10 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
 from support.env import (WineError, output_dir, prefix_processes, require_environment, setting,  # noqa: E402,F401
-                         wait_until, wine, wine_loader, windows_path)
+                         stays, wait_until, wine, wine_loader, windows_path)
 from support.inspector import CONSTANTS, INSPECTOR, Inspector, Process, Quorvin, inspect  # noqa: E402,F401
 from support.runner import end_leftovers, main  # noqa: E402,F401
-from support.screen import Image, screenshot  # noqa: E402,F401
+from support.screen import Image, screenshot, screenshot_when  # noqa: E402,F401
 from support.target import ClickTarget  # noqa: E402,F401
 from support.xinput import (DOUBLE_CLICK_PIXELS, DOUBLE_CLICK_SECONDS, click, drag, key, key_down,  # noqa: E402,F401
                             key_up, mouse_move, pointer, pointer_into_desktop, restart_desktop_keeper, to_x,

@@ -11,6 +11,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import qvtest as q  # noqa: E402
+from support.clock import now_ms  # noqa: E402
 
 SS_TYPEMASK, SS_ICON = 0x1F, 0x3
 IDOK = 1
@@ -93,8 +94,9 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
         q.mouse_move(*POINTER_IN_TARGET)
         program.post(q.按钮1, q.BM_CLICK)
         self.wait_for_clicks(0)
+        posted = now_ms()
         program.post(q.按钮2, q.BM_CLICK)
-        time.sleep(0.3)
+        self.target.wait_stopped(posted, 300, posted + 1000)  # clicking every 1 ms, as at start
         stopped = len(self.target.events())
         q.key("F7")
         self.wait_for_clicks(stopped)
@@ -109,7 +111,7 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
 
         self.assertTrue(q.inspect("--pid", probe.pid, "click", hex(q.按钮1))["posted"])
         q.key("F7")
-        time.sleep(1.0)
+        time.sleep(0.5)  # watched: the interval shown at start is 1 ms
         self.assertEqual(self.target.events(), [], "nothing may click while the box is up")
         self.assertTrue(probe.running())
 

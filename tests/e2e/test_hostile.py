@@ -30,12 +30,15 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import qvtest as qt  # noqa: E402
+from support.clock import now_ms  # noqa: E402
 
 SEED = int(os.environ.get("QV_HOSTILE_SEED") or 20261216)
 MESSAGES = 10000
 # Items other than the ones the program starts with: 右键单击 (one press a tick) and 50毫秒/下.
 KIND_ITEM = 2
 INTERVAL_ITEM = 1
+# Clicking every 1 or 50 ms has stopped once this long passes without a click.
+QUIET_MS = 500
 WM_TIMER = qt.WM_TIMER
 WM_HOTKEY = qt.WM_HOTKEY
 WM_COMMAND = qt.WM_COMMAND
@@ -124,12 +127,14 @@ class Session:
         return qt.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,
                              f"{count} clicks on the target")
 
-    def quiet(self, settle=0.3, watch=0.5):
-        """Waits for clicks in flight, then checks that no further click comes; returns the count."""
-        time.sleep(settle)
-        count = len(self.presses())
-        time.sleep(watch)
-        return count, len(self.presses())
+    def expect_stop(self, stop, what):
+        """Runs stop(): the clicks (at most 50 ms apart here) end within a second and stay ended."""
+        stopped = now_ms()
+        stop()
+        try:
+            self.target.wait_stopped(stopped, QUIET_MS, stopped + 1000)
+        except AssertionError as e:
+            raise AssertionError(f"clicks went on after {what}: {e}") from None
 
     def close(self):
         if self.app.running() and crash_report(self.app):
@@ -169,20 +174,17 @@ class LegitimateTriggersTest(unittest.TestCase):
                 since = len(s.presses())
                 start()
                 s.wait_clicks(since)
-                stop()
-                settled, later = s.quiet()
-                self.assertEqual(later, settled, f"clicks went on after {stop_name}")
+                s.expect_stop(stop, stop_name)
 
     def test_a_timer_message_to_the_click_timer_is_one_click_even_while_stopped(self):
         s = self.s
         qt.mouse_move(*SPOT)
-        settled, later = s.quiet(settle=0.1, watch=0.3)
-        self.assertEqual(later, settled, "the program clicks although nothing started it")
+        settled = len(s.presses())
+        posted = now_ms()
         for _ in range(3):
             s.app.post(qt.时钟1, WM_TIMER, TIMER_ID, 0)
-        s.wait_clicks(settled, count=3)
-        _, after = s.quiet()
-        self.assertEqual(after - settled, 3, "one click per timer message, and no clicking afterwards")
+        s.target.wait_stopped(posted, QUIET_MS, posted + 2000)
+        self.assertEqual(len(s.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
 
 
 class BarrageTest(unittest.TestCase):
@@ -191,6 +193,14 @@ class BarrageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.s = Session("hostile-barrage")
+        try:
+            cls.barrage()
+        except BaseException:
+            cls.s.close()  # tearDownClass does not run after a failed setUpClass
+            raise
+
+    @classmethod
+    def barrage(cls):
         cls.log = qt.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
         cls.s.choose(qt.组合框1, KIND_ITEM)
@@ -204,7 +214,10 @@ class BarrageTest(unittest.TestCase):
         lines = [line for line in out.splitlines() if line.startswith("{")]
         cls.result = json.loads(lines[-1]) if lines else {"error": f"no answer (exit {code}): {err[-400:]}"}
         cls.tool_exit = code
-        cls.clicks_after = cls.s.quiet()[1]
+        # Clicks for the ticks sent near the end may still be on their way.
+        ended = now_ms()
+        cls.s.target.wait_stopped(ended, QUIET_MS, ended + 1000)
+        cls.clicks_after = len(cls.s.presses())
         cls.crash = crash_report(cls.s.app)
         r = cls.result
         print("hostile: " + json.dumps({k: v for k, v in r.items() if k != "recent"}, ensure_ascii=False),
@@ -261,9 +274,7 @@ class BarrageTest(unittest.TestCase):
         since = len(s.presses())
         qt.key("F7")
         s.wait_clicks(since, count=5)
-        qt.key("F8")
-        settled, later = s.quiet()
-        self.assertEqual(later, settled, "F8 did not stop the clicking")
+        s.expect_stop(lambda: qt.key("F8"), "F8")
         rect = s.app.control(qt.按钮5)["screen"]
         qt.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
         self.assertEqual(s.app.exit_code(), 0)

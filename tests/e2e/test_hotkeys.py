@@ -207,10 +207,11 @@ class HotkeyCase(unittest.TestCase):
         self.expect_no_press(stopped + IN_FLIGHT, what=f"after {key}")
 
     def stop_if_clicking(self):
-        """Clean-up after a failed check that left clicking on: the copies' own stop buttons.
+        """Clean-up after a failed check, which may have left clicking on: the copies' own stop buttons.
 
-        Only then, since pressing a button from outside also activates its window."""
-        if not Rig.target.times(hk.now() - 1.2 * SLOW):
+        Only after a failure: pressing a button from outside also activates its window, which then
+        rises above the other copy while the next check runs."""
+        if self._outcome.success:
             return
         for app in self.copies:
             if app.running():

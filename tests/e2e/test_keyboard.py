@@ -6,6 +6,7 @@ import unittest
 import qvtest as q
 import keyboard_util as k
 from keyboard_util import FOCUS_ORDER
+from support.clock import now_ms
 
 NOTEPAD = r"C:\windows\system32\notepad.exe"
 # Notepad opens below the main window: scripts/wine-env.sh writes its window place into the prefix.
@@ -128,15 +129,14 @@ class OneWindowTest(unittest.TestCase):
     def test_enter_and_space_press_the_focused_button(self):
         with q.ClickTarget(20, 20, 200, 150, seconds=90, name="keyboard-target") as target:
             self.set_selection(q.组合框1, 0)  # left single
-            self.set_selection(q.组合框2, 2)  # 500 ms
+            self.set_selection(q.组合框2, 1)  # 50 ms: a start and a stop show at once
             q.mouse_move(120, 95)  # the clicks land on the target
             try:
                 for press in ("Return", "space"):
                     with self.subTest(key=press):
                         self.check_start_and_stop(press, target)
             finally:
-                self.app.inspect("click", hex(q.按钮2))
-                k.settle()
+                self.app.send(q.按钮2, q.BM_CLICK)  # sent: handled once it returns
 
     def check_start_and_stop(self, press, target):
         self.focus_on(q.按钮1)
@@ -147,14 +147,10 @@ class OneWindowTest(unittest.TestCase):
 
         q.key("Tab")
         k.wait_focus(self.app, q.按钮2)
-        # Press right after a click, so that no click falls inside the key press.
-        seen = len(left_downs(target))
-        q.wait_until(lambda: len(left_downs(target)) > seen, 3, 0.01, "the next click")
+        pressed = now_ms()
         q.key(press)
-        k.settle(0.4)
-        stopped_at = len(left_downs(target))
-        k.settle(1.3)
-        self.assertEqual(len(left_downs(target)), stopped_at, f"clicks go on after {press} on 按钮2")
+        # Twelve intervals without a click, beginning within half a second of the key.
+        target.wait_stopped(pressed, 600, pressed + 500, ("LDOWN",))
         self.assertEqual(k.focused_control(self.app), q.按钮2)
 
     def test_focus_comes_back_to_the_control_that_had_it(self):

@@ -7,6 +7,7 @@ import unittest
 
 import qvtest as q
 import keyboard_util as k
+from support.screen import steady_crop
 
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
@@ -78,19 +79,16 @@ class ReadoutTest(unittest.TestCase):
                              message="a click after the pointer moves")
                 self.assertEqual(self.readout(), "117,93")
             finally:
-                self.app.inspect("click", hex(q.按钮2))
-                k.settle(0.3)
+                self.app.send(q.按钮2, q.BM_CLICK)  # sent: handled once it returns
 
     def test_draws_black_text_over_a_white_copy(self):
         label = self.label["screen"]
         self.assertEqual(self.move_and_read(0, 0), "0,0")
-        k.settle()
-        short_before = k.Pixels(k.crop(label, q.OUTPUT_DIR / "readout-label-0,0.png"))
+        short_before = steady_crop(label, q.OUTPUT_DIR / "readout-label-0,0.png")
 
         self.assertEqual(self.move_and_read(799, 599), "799,599")
-        k.settle()
-        path = k.crop(label, q.OUTPUT_DIR / "readout-label.png")
-        image = k.Pixels(path)
+        path = q.OUTPUT_DIR / "readout-label.png"
+        image = steady_crop(label, path)
         background = image.at(0, 0)
         self.assertTrue(background[0] == background[1] == background[2] and 128 <= background[0] < 255,
                         f"background {background} is not the button-face grey ({path})")
@@ -113,8 +111,7 @@ class ReadoutTest(unittest.TestCase):
 
         # A shorter text leaves nothing of the longer one.
         self.assertEqual(self.move_and_read(0, 0), "0,0")
-        k.settle()
-        short_after = k.Pixels(k.crop(label, q.OUTPUT_DIR / "readout-label-0,0-after.png"))
+        short_after = steady_crop(label, q.OUTPUT_DIR / "readout-label-0,0-after.png")
         self.assertEqual(short_after.rows, short_before.rows, "remains of 799,599 under 0,0")
 
 

@@ -7,7 +7,6 @@ Exit codes come from `qvinspect run`, which sees the full 32-bit value.
 
 import os
 import sys
-import time
 import unittest
 from pathlib import Path
 
@@ -120,19 +119,20 @@ class RequestsFromOtherPrograms(unittest.TestCase):
 
     def test_foreign_destroy_request_is_ignored(self):
         self.assertTrue(self.program.post("main", q.DESTROY_REQUEST)["posted"])
-        time.sleep(0.5)
+        # A timer message comes only once no posted one is waiting: a readout tick after the post
+        # shows that the request has been handled.
+        readout_follows_pointer(self.program, 600, 500)
         self.assertTrue(self.program.running())
         self.assertTrue(self.program.dump()["visible"])
-        readout_follows_pointer(self.program, 600, 500)
 
     def test_query_end_session_is_granted_and_nothing_else(self):
         answer = self.program.send("main", q.WM_QUERYENDSESSION, 0, 0)
         self.assertTrue(answer["sent"])
         self.assertNotEqual(answer["result"], 0, "the program agrees to end the session")
-        time.sleep(0.5)
+        # Whatever the answer posted is handled before the next readout tick.
+        readout_follows_pointer(self.program, 610, 520)
         self.assertTrue(self.program.running())
         self.assertTrue(self.program.dump()["visible"])
-        readout_follows_pointer(self.program, 610, 520)
 
 
 class EndOfSession(unittest.TestCase):

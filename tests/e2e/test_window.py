@@ -7,7 +7,6 @@ person would (drag the caption, drag the border, try to maximise).
 
 import struct
 import sys
-import time
 import unittest
 from pathlib import Path
 
@@ -265,10 +264,16 @@ class MainWindowAsOpened(unittest.TestCase):
                 self.assertGreaterEqual(total, COMBO_CREATED_HEIGHT - 3)
 
     def test_screenshot_shows_icon_and_coloured_texts(self):
-        time.sleep(0.3)  # the first readout has been painted
-        shot = q.screenshot("window")
-        image = q.Image(shot)
         w, origin = self.dump["window"], self.dump["client_origin"]
+
+        def pixels_in(image, cid, rows=None):
+            s = self.controls[cid]["screen"]
+            return image.region(s[0], s[1], s[2], s[1] + rows if rows else s[3])
+
+        def drawn(image):
+            # The controls are drawn; the cursor readout, drawn last, shows its black text.
+            return sum(p == (0, 0, 0) for p in pixels_in(image, q.标签6)) > 0
+        shot, image = q.screenshot_when("window", drawn)
 
         # The small window icon stands at the left of the caption. The caption colour shows through its
         # transparent parts. Upright, the icon's picture must match there far better than upside down,
@@ -282,8 +287,7 @@ class MainWindowAsOpened(unittest.TestCase):
         self.assertLess(score, 0.75 * upside_down, f"the program icon should show in the caption ({shot})")
 
         def pixels_of(cid, rows=None):
-            s = self.controls[cid]["screen"]
-            return image.region(s[0], s[1], s[2], s[1] + rows if rows else s[3])
+            return pixels_in(image, cid, rows)
 
         for cid in (q.分组框3, q.分组框4, q.分组框6):
             with self.subTest(group_caption=hex(cid)):
@@ -341,26 +345,26 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
                 x = w[2] - 1 if "right" in edge else (w[0] + w[2]) // 2
                 y = w[3] - 1 if "bottom" in edge else (w[1] + w[3]) // 2
                 q.drag(x, y, x + (50 if "right" in edge else 0), y + (40 if "bottom" in edge else 0))
-                time.sleep(0.3)
-                self.assertEqual(self.window(), w)
+                q.stays(self.window, w, 0.3, "the window after a drag on its border")
 
     def test_cannot_be_maximised(self):
         w, y = self.caption_row()
         self.program.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
-        time.sleep(0.4)
+        # Posted messages are handled in order: once a selection posted after it shows, it was handled.
+        self.program.post(q.组合框1, q.CB_SETCURSEL, 3)
+        self.addCleanup(self.program.send, q.组合框1, q.CB_SETCURSEL, 0)
+        q.wait_until(lambda: self.program.control(q.组合框1)["selection"] == 3, 5, 0.05, "the posted selection")
         d = self.program.dump()
         self.assertEqual(d["window"], w, "SC_MAXIMIZE must not change the window")
         self.assertFalse(d["zoomed"])
 
         q.click(w[0] + 120, y, repeat=2)  # a double click on the caption maximises a maximisable window
-        time.sleep(0.4)
-        self.assertEqual(self.window(), w)
+        q.stays(self.window, w, 0.4, "the window after a double click on its caption")
 
         runs = self.program.inspect("hitrow", y, w[0], w[2] - 1)
         for run in (r for r in runs if r["code"] == HTMAXBUTTON):
             q.click((run["from"] + run["to"]) // 2, y)
-            time.sleep(0.4)
-            self.assertEqual(self.window(), w, "clicking the (disabled) maximise button")
+            q.stays(self.window, w, 0.4, "the window after a click on the (disabled) maximise button")
         d = self.program.dump()
         self.assertFalse(d["zoomed"])
         self.assertTrue(d["visible"])

@@ -56,6 +56,19 @@ def wait_until(predicate, timeout=10.0, interval=0.05, message="condition"):
         time.sleep(interval)
 
 
+def stays(read, expected, seconds, message="value"):
+    """Watches read() for `seconds` and fails as soon as it differs from `expected`: for checks that
+    something does not happen, where there is no event to wait for."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = read()
+        if value != expected:
+            raise AssertionError(f"{message}: {value!r}, expected it to stay {expected!r}")
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(0.05)
+
+
 def spawn(args, cwd=None, stdin=subprocess.DEVNULL):
     """Starts a Wine program with output to files, never to a pipe that a Wine service could keep open.
 

@@ -3,7 +3,7 @@
 import re
 import subprocess
 
-from .env import output_dir
+from .env import output_dir, wait_until
 from .xinput import to_x
 
 # ImageMagick's own convert: another one earlier on PATH need not read PNG.
@@ -27,6 +27,29 @@ def crop(rect, path):
     subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{x}+{y}", "+repage",
                     str(path)], check=True, stdin=subprocess.DEVNULL, timeout=30)
     return path
+
+
+def steady_crop(rect, path, timeout=5.0):
+    """Crops the screen rectangle until two crops in a row agree (the drawing is done); returns
+    its Pixels. Meant for a place whose picture stays put once drawn."""
+    last = []
+
+    def agreed():
+        pixels = Pixels(crop(rect, path))
+        same = bool(last) and pixels.rows == last[-1].rows
+        last.append(pixels)
+        return pixels if same else None
+    return wait_until(agreed, timeout, 0.03, f"a steady picture of {rect}")
+
+
+def screenshot_when(name, ready, timeout=5.0):
+    """Takes screenshots until ready(Image) is true, as once a window has been drawn; returns
+    (path, Image). On a timeout the last screenshot stays on disk."""
+    def drawn():
+        path = screenshot(name)
+        image = Image(path)
+        return (path, image) if ready(image) else None
+    return wait_until(drawn, timeout, 0.1, f"the screen to show what {name} needs")
 
 
 class Pixels:

@@ -129,7 +129,9 @@ class OneWindowTest(unittest.TestCase):
     def test_enter_and_space_press_the_focused_button(self):
         with q.ClickTarget(20, 20, 200, 150, seconds=90, name="keyboard-target") as target:
             self.set_selection(q.组合框1, 0)  # left single
-            self.set_selection(q.组合框2, 1)  # 50 ms: a start and a stop show at once
+            # 500 ms: room between two clicks for the key press. A click while Space is down would
+            # go to the button, which holds the mouse capture from the key's press to its release.
+            self.set_selection(q.组合框2, 2)
             q.mouse_move(120, 95)  # the clicks land on the target
             try:
                 for press in ("Return", "space"):
@@ -147,10 +149,13 @@ class OneWindowTest(unittest.TestCase):
 
         q.key("Tab")
         k.wait_focus(self.app, q.按钮2)
+        # Press right after a click, so that no click falls inside the key press.
+        seen = len(left_downs(target))
+        q.wait_until(lambda: len(left_downs(target)) > seen, 3, 0.01, "the next click")
         pressed = now_ms()
         q.key(press)
-        # Twelve intervals without a click, beginning within half a second of the key.
-        target.wait_stopped(pressed, 600, pressed + 500, ("LDOWN",))
+        # The next click was due about 470 ms later; none may come for one and a half intervals.
+        target.wait_stopped(pressed, 750, pressed + 150, ("LDOWN",))
         self.assertEqual(k.focused_control(self.app), q.按钮2)
 
     def test_focus_comes_back_to_the_control_that_had_it(self):

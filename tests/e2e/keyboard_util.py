@@ -60,11 +60,13 @@ def caption_point(dump):
 
 
 def in_front(app):
-    """The main window is the foreground window, active, and one of its controls has the focus."""
+    """The main window is the foreground window, active, one of its controls has the focus, and
+    no move loop or menu of the system holds the keyboard."""
     state = ask(app, "focus")
     foreground, active, focus = state["foreground"], state["active"], state["focus"]
     return (foreground is not None and foreground["is_main"] and active is not None and active["is_main"]
-            and focus is not None and "id" in focus)
+            and focus is not None and "id" in focus and state["capture"] is None
+            and not state["in_move_size"] and not state["in_menu"])
 
 
 def activate(app, timeout=5.0):

@@ -303,8 +303,10 @@ class StartStopKeysTest(OneCopyCase):
         seen = []
 
         def program_in_front():
-            seen.append(self.app.focus()["foreground"])
-            return seen[-1] and seen[-1]["pid"] == self.app.pid
+            state = self.app.focus()
+            seen.append(state)
+            return (state["foreground"] and state["foreground"]["pid"] == self.app.pid
+                    and not state["in_move_size"])
         try:
             qt.wait_until(program_in_front, 5, 0.05)
         except AssertionError:

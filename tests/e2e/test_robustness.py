@@ -133,7 +133,8 @@ class ErrorBoxOutlivesCloseRequestsTest(unittest.TestCase):
 
     def main_active(self):
         state = self.ask("focus")
-        return state.get("active") is not None and state["active"]["is_main"]
+        return (state.get("active") is not None and state["active"]["is_main"]
+                and not state["in_move_size"])
 
     def activate_main(self):
         """A caption click, unless the main window is active already."""

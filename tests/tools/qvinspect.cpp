@@ -275,6 +275,9 @@ int CmdFocus(HWND main) {
             .Add("active", DescribeWindowBrief(main, info.hwndActive))
             .Add("capture", DescribeWindowBrief(main, info.hwndCapture))
             .Add("foreground", DescribeWindowBrief(main, GetForegroundWindow()))
+            // A caption click can leave the window in the system's move loop, which takes the keys.
+            .Add("in_move_size", Bool((info.flags & GUI_INMOVESIZE) != 0))
+            .Add("in_menu", Bool((info.flags & GUI_INMENUMODE) != 0))
             .Str());
   return 0;
 }

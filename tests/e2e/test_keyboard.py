@@ -195,10 +195,11 @@ class EndingKeysTest(unittest.TestCase):
                 app, dump = start()
                 with app:
                     k.activate(app)
-                    tabs = FOCUS_ORDER.index(control)  # from 组合框1
-                    if tabs:
-                        q.key(*["Tab"] * tabs)
-                    k.wait_focus(app, control)
+                    k.wait_focus(app, q.组合框1)
+                    # One Tab at a time, each seen to land, so that no key meets the window's start.
+                    for step in FOCUS_ORDER[1:FOCUS_ORDER.index(control) + 1]:
+                        q.key("Tab")
+                        k.wait_focus(app, step)
                     q.key(key)
                     self.assertEqual(app.exit_code(timeout=10), 0)
 

@@ -278,9 +278,6 @@ int CmdFocus(HWND main) {
             // A caption click can leave the window in the system's move loop, which takes the keys.
             .Add("in_move_size", Bool((info.flags & GUI_INMOVESIZE) != 0))
             .Add("in_menu", Bool((info.flags & GUI_INMENUMODE) != 0))
-            // Wine's X window of the main window: keys reach the program only once the X server's
-            // input focus is there, which can lag behind the activation under load.
-            .Add("x11_window", Num(reinterpret_cast<std::uintptr_t>(GetPropW(main, L"__wine_x11_whole_window"))))
             .Str());
   return 0;
 }

@@ -20,7 +20,19 @@ class ClickTarget:
         self.path = out / f"{name}-{os.getpid()}-{time.monotonic_ns()}.txt"
         self.path.write_text("")
         self.proc = spawn([setting("QV_TARGET"), x, y, w, h, windows_path(self.path), seconds])
-        wait_until(lambda: self._lines() and self._lines()[0].startswith("ready"), 20, message="qvtarget to start")
+
+        def ready():
+            if self._lines() and self._lines()[0].startswith("ready"):
+                return True
+            if self.proc.poll() is not None:
+                raise AssertionError(f"qvtarget ended with exit code {self.proc.returncode} before its window was up: "
+                                     f"{read_output(self.proc.qv_err)[-400:]}")
+            return False
+        try:
+            wait_until(ready, 20, message="qvtarget to start")
+        except AssertionError as e:
+            self.close()
+            raise AssertionError(f"{e}; its error output: {read_output(self.proc.qv_err)[-400:]!r}") from None
 
     def _lines(self):
         return self.path.read_text().splitlines()

@@ -103,3 +103,20 @@ def wait_combos(app, expected, timeout=3.0):
         want = {name(c): fields for c, fields in expected.items()}
         raise AssertionError(f"combo boxes show {got}, expected {want}") from None
     return seen
+
+
+def wait_settled(app):
+    """Waits until a program just started has handled its start-up's own messages.
+
+    Under load on the emulated 32-bit road, a Tab pressed right after the window first showed
+    active with 组合框1 focused was now and then lost (Wine's low-level hook saw it; a second Tab
+    landed), consistent with a late activation giving the focus back to the first control. A
+    readout tick showing a pointer move made after the window is up comes only once nothing else
+    waits in the program's queue."""
+    # Inside the desktop, off the window, and not where the pointer was: the readout must change.
+    x, y = (410, 25) if q.pointer() != (410, 25) else (411, 25)
+    q.mouse_move(x, y)
+
+    def readout():
+        return next(c["text"] for c in ask(app, "dump")["controls"] if c["id"] == q.标签6)
+    q.wait_until(lambda: readout() == f"{x},{y}", 5, 0.02, "the readout after a move")

@@ -14,21 +14,11 @@ CB_SETCURSEL = 0x014E
 
 
 def start():
-    """Starts quorvin with the pointer in the Wine desktop; returns (process, dump) once the program
-    has settled after its start.
-
-    Under load on the emulated 32-bit road, a Tab pressed right after the window first showed
-    active with 组合框1 focused was now and then lost (Wine's low-level hook saw it; a second Tab
-    landed), consistent with a late activation giving the focus back to the first control. A
-    readout tick that shows a pointer move made after the window is up comes only once the
-    program's queue has nothing else waiting, so the start-up's own messages have been handled."""
+    """Starts quorvin with the pointer in the Wine desktop; returns (process, dump) once it has settled."""
     q.pointer_into_desktop()
     app = q.Quorvin()
     dump = app.wait_window()
-    # Inside the desktop, off the window, and not where the pointer was: the readout must change.
-    x, y = (410, 25) if q.pointer() != (410, 25) else (411, 25)
-    q.mouse_move(x, y)
-    q.wait_until(lambda: app.control(q.标签6)["text"] == f"{x},{y}", 5, 0.02, "the readout after a move")
+    k.wait_settled(app)
     return app, dump
 
 

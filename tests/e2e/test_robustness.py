@@ -60,6 +60,7 @@ class KeysWhileMinimisedTest(unittest.TestCase):
                 app = q.Quorvin()
                 with app, q.ClickTarget(*TARGET_RECT, seconds=120, name="robust-minimise") as target:
                     app.wait_window()
+                    k.wait_settled(app)
                     self.check(app, target, control, clicking, keys, restore)
 
     def tab_to(self, app, control):

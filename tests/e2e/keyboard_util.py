@@ -114,9 +114,11 @@ def wait_settled(app):
     readout tick showing a pointer move made after the window is up comes only once nothing else
     waits in the program's queue."""
     # Inside the desktop, off the window, and not where the pointer was: the readout must change.
-    x, y = (410, 25) if q.pointer() != (410, 25) else (411, 25)
-    q.mouse_move(x, y)
+    readout_follows_pointer(app, *((410, 25) if q.pointer() != (410, 25) else (411, 25)))
 
-    def readout():
-        return next(c["text"] for c in ask(app, "dump")["controls"] if c["id"] == q.标签6)
-    q.wait_until(lambda: readout() == f"{x},{y}", 5, 0.02, "the readout after a move")
+
+def readout_follows_pointer(app, x, y):
+    """Moves the pointer to (x, y) and waits until the program's position readout shows it."""
+    q.mouse_move(x, y)
+    q.wait_until(lambda: app.control(q.标签6, ask(app, "dump"))["text"] == f"{x},{y}", 5, 0.02,
+                 f"the readout to show {x},{y}")

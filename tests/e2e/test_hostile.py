@@ -131,10 +131,7 @@ class Session:
         """Runs stop(): the clicks (at most 50 ms apart here) end within a second and stay ended."""
         stopped = now_ms()
         stop()
-        try:
-            self.target.wait_stopped(stopped, QUIET_MS, stopped + 1000)
-        except AssertionError as e:
-            raise AssertionError(f"clicks went on after {what}: {e}") from None
+        self.target.wait_stopped(stopped, QUIET_MS, stopped + 1000, what=f"clicks after {what}")
 
     def close(self):
         if self.app.running() and crash_report(self.app):

@@ -185,7 +185,7 @@ class HotkeyCase(unittest.TestCase):
 
     def expect_fast_stop(self, pressed, what, kinds=hk.PRESSES):
         """Clicking every 50 ms stops soon after `pressed` and stays stopped."""
-        Rig.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds)
+        Rig.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds, what)
 
     def stop_fast(self, key="F8"):
         self.expect_fast_stop(self.press(key), f"after {key}")

@@ -12,19 +12,13 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import qvtest as q  # noqa: E402
+from keyboard_util import readout_follows_pointer  # noqa: E402
 
 HTCLOSE = 20
 
 
 def centre(rect):
     return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
-
-
-def readout_follows_pointer(program, x, y):
-    """The window still works: its position readout catches up with a pointer move."""
-    q.mouse_move(x, y)
-    q.wait_until(lambda: program.control(q.标签6)["text"] == f"{x},{y}", 5,
-                 message=f"the readout to show {x},{y}")
 
 
 def current_directory(pid, exe):

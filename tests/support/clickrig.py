@@ -128,17 +128,14 @@ class ClickRig:
 
     def next_press(self, after_ms, timeout, message="the next click on the target"):
         """Waits for the first program press later than `after_ms` (target clock); returns it."""
-        def found():
-            p = [e for e in presses(self.clicks()) if e[1] > after_ms]
-            return p[0] if p else None
-        return wait_until(found, timeout, 0.005, message)
+        return self.wait_presses(after_ms, 1, timeout, message)[0]
 
-    def wait_presses(self, after_ms, count, timeout):
+    def wait_presses(self, after_ms, count, timeout, message=None):
         """Waits for `count` program presses later than `after_ms` (target clock); returns them."""
         def found():
             p = [e for e in presses(self.clicks()) if e[1] > after_ms]
             return p[:count] if len(p) >= count else None
-        return wait_until(found, timeout, 0.005, f"{count} clicks on the target")
+        return wait_until(found, timeout, 0.005, message or f"{count} clicks on the target")
 
     # --- acting as a person -----------------------------------------------------------------
 

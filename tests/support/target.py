@@ -25,8 +25,7 @@ class ClickTarget:
             if self._lines() and self._lines()[0].startswith("ready"):
                 return True
             if self.proc.poll() is not None:
-                raise AssertionError(f"qvtarget ended with exit code {self.proc.returncode} before its window was up: "
-                                     f"{read_output(self.proc.qv_err)[-400:]}")
+                raise AssertionError(f"qvtarget ended with exit code {self.proc.returncode} before its window was up")
             return False
         try:
             wait_until(ready, 20, message="qvtarget to start")
@@ -69,7 +68,7 @@ class ClickTarget:
         """Waits for the next press from now on and returns its time."""
         return self.wait_presses(now_ms(), 1, timeout, kinds)[0]
 
-    def wait_stopped(self, after, quiet_ms, latest, kinds=PRESSES):
+    def wait_stopped(self, after, quiet_ms, latest, kinds=PRESSES, what="the stop"):
         """Waits until the presses later than `after` stop: none for `quiet_ms`, and none later than
         `latest` (shared clock). Returns the last press's time, or None; fails as soon as a press
         later than `latest` is recorded. Meant for clicking faster than `quiet_ms`."""
@@ -77,7 +76,7 @@ class ClickTarget:
             times = self.times(after, kinds)
             last = times[-1] if times else None
             if last is not None and last > latest:
-                raise AssertionError(f"presses still arrive {last - after:.0f} ms after {after:.0f} ms, "
+                raise AssertionError(f"{what}: presses still arrive {last - after:.0f} ms after {after:.0f} ms, "
                                      f"later than {latest - after:.0f} ms: {self.describe(after)}")
             if now_ms() >= (last or after) + quiet_ms:
                 return last

@@ -49,7 +49,7 @@ class PeImage:
         pe = struct.unpack_from("<I", d, 0x3C)[0]
         if d[pe:pe + 4] != b"PE\0\0":
             raise ValueError(f"{path}: no PE signature")
-        (self.machine, sections, _, _, _, optional_size,
+        (self.machine, sections, self.time_stamp, _, _, optional_size,
          self.characteristics) = struct.unpack_from("<HHIIIHH", d, pe + 4)
         opt = pe + 24
         self.magic = struct.unpack_from("<H", d, opt)[0]
@@ -187,6 +187,20 @@ class ExecutableResources:
         self.assertEqual(self.pe.subsystem, 2, "subsystem must be IMAGE_SUBSYSTEM_WINDOWS_GUI")
         self.assertTrue(self.pe.characteristics & 0x0002, "not marked executable")
         self.assertFalse(self.pe.characteristics & 0x2000, "built as a DLL")
+
+    def test_holds_no_build_path_or_build_time(self):
+        # Two builds of one commit must give the same bytes, wherever and whenever they ran.
+        self.assertEqual(self.pe.time_stamp, 0, "the PE header carries the link time")
+        exe_dir = Path(self.path).resolve().parent
+        for folder in {ROOT, exe_dir, exe_dir.parent}:
+            for encoding in ("utf-8", "utf-16-le"):
+                with self.subTest(folder=str(folder), encoding=encoding):
+                    self.assertFalse(str(folder).encode(encoding) in self.pe.data,
+                                     f"{self.path} holds the build path {folder}")
+        # __DATE__ and __TIME__ as the compiler writes them: "Dec 17 2026", "05:12:08".
+        stamp = re.search(rb"(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123]\d 20\d\d|"
+                          rb"\b[012]\d:[0-5]\d:[0-5]\d\b", self.pe.data)
+        self.assertIsNone(stamp, f"{self.path} holds a build date or time: {stamp and stamp.group()}")
 
     def test_imports_only_system_dlls(self):
         dlls = [name.lower() for name in self.pe.imported_dlls()]

@@ -30,11 +30,20 @@ run_lane() {  # <lane> [ctest arguments...]
   qv_trap_stop
   qv_start_xvfb
   qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"
-  # A test file that fails is run once more, as a safety net only: the summary below names every
-  # test that needed it, and such a test is a defect to fix.
-  ctest --test-dir "$QV_BUILD_DIR/x86_64" -L "^lane$lane\$" --output-on-failure --repeat until-pass:2 "$@"
+  local tree=$QV_BUILD_DIR/x86_64 results=$QV_BUILD_DIR/test-results/lane$lane
+  rm -f "$results".xml "$results"-retry.xml
+  ctest --test-dir "$tree" -L "^lane$lane\$" --output-on-failure --output-junit "$results.xml" "$@" && return 0
+  # A test file that failed is run once more, as a safety net only: the summary names every test
+  # that needed it, and such a test is a defect to fix.
+  local failed
+  failed=$(python3 "$scripts/junit_summary.py" --failed "$results.xml") || return 1
+  [[ -n $failed ]] || return 1
+  echo "test.sh: lane $lane: running once more: $failed"
+  ctest --test-dir "$tree" -L "^lane$lane\$" --output-on-failure --output-junit "$results-retry.xml" \
+    -R "^(${failed// /|})\$"
 }
 
+mkdir -p "$QV_BUILD_DIR/test-results"
 logs=()
 pids=()
 for lane in "${lanes[@]}"; do
@@ -48,36 +57,13 @@ for pid in "${pids[@]}"; do
   wait "$pid" || rc=$?
 done
 
-passed=0 failed=0 retried=()
 for i in "${!lanes[@]}"; do
-  lane=${lanes[i]} log=${logs[i]}
-  echo "===== lane $lane ($log) ====="
-  cat "$log"
-  if [[ $(grep -c 'tests passed' "$log") -eq 0 ]]; then
-    echo "test.sh: lane $lane ran no tests to the end"
-    [[ $rc -ne 0 ]] || rc=1
-  fi
-  read -r p f < <(awk '/tests passed, [0-9]+ tests? failed out of/ {
-      for (i = 1; i <= NF; i++) { if ($i == "failed") f = $(i - 2); if ($i == "of") n = $(i + 1) }
-      print n - f, f }' "$log")
-  passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0}))
-  # ctest prints a retried test once per try: a failed try followed by a passed one.
-  while read -r name; do
-    retried+=("$name")
-  done < <(awk '/Test +#[0-9]+: / {
-      # The first try is numbered "n/m Test #k: name", a retry only "Test #k: name".
-      match($0, /#[0-9]+: +[^ ]+/); name = substr($0, RSTART, RLENGTH); sub(/#[0-9]+: +/, "", name)
-      if (/\*\*\*Failed|Exception|Timeout/) bad[name] = 1; else if (/Passed/ && bad[name]) print name }' "$log")
+  echo "===== lane ${lanes[i]} (${logs[i]}) ====="
+  cat "${logs[i]}"
 done
-
-if ((${#retried[@]})); then
-  echo
-  echo "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-  echo "!!! PASSED ON RETRY (a defect: it failed once; see its first output above):"
-  for name in "${retried[@]}"; do echo "!!!   $name"; done
-  echo "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
-fi
+echo
+# The summary comes from CTest's JUnit files: the first run of each lane and its retry, if any.
+python3 "$scripts/junit_summary.py" "$QV_BUILD_DIR/test-results"/lane*.xml || rc=1
 qv_stop
-echo "test.sh: finished in $(($(date +%s) - started)) s, 32-bit road: $QV_ROAD, ${#retried[@]} passed on retry"
-echo "test.sh: $passed passed, $failed failed"
+echo "test.sh: finished in $(($(date +%s) - started)) s, 32-bit road: $QV_ROAD"
 exit "$rc"

@@ -43,8 +43,8 @@ Answer OnReadoutTimer(Program& program, Arguments) {
   return std::nullopt;
 }
 
-Answer OnHotkeyNotify(Program& program, Arguments arguments) {
-  qv::OnHotkeyNotify(program.hotkeys(), arguments.empty() ? 0 : arguments[0], program.window());
+Answer OnReceiverNotify(Program& program, Arguments arguments) {
+  StartOrStopForHotkeyId(program.hotkeys(), arguments.empty() ? 0 : arguments[0], program.window());
   return std::nullopt;
 }
 
@@ -62,7 +62,7 @@ constexpr std::array<EventBinding, 8> kMainWindowBindings{{
     {role::kIntervalSelector, evt::kItemChosen, OnIntervalChosen},
     {role::kClickTimer, evt::kTick, OnClickTimer},
     {role::kReadoutTimer, evt::kTick, OnReadoutTimer},
-    {role::kHotkeyReceiver, evt::kNotify, OnHotkeyNotify},
+    {role::kHotkeyReceiver, evt::kNotify, OnReceiverNotify},
 }};
 
 constexpr std::array<WindowEventTable, 1> kTables{{{kMainWindowNumber, kMainWindowBindings}}};

@@ -22,8 +22,8 @@ Answer OnExitButton(Program& program, Arguments arguments);
 Answer OnIntervalChosen(Program& program, Arguments arguments);
 Answer OnClickTimer(Program& program, Arguments arguments);
 Answer OnReadoutTimer(Program& program, Arguments arguments);
-// The receiving label's notify event: (hot-key id, value).
-Answer OnHotkeyNotify(Program& program, Arguments arguments);
+// The notify event of the hot keys' receiving label (标签3): (hot-key id, value).
+Answer OnReceiverNotify(Program& program, Arguments arguments);
 
 }  // namespace handlers
 }  // namespace qv

@@ -24,7 +24,7 @@ StartStopHotkeys RegisterStartStopHotkeys(const MainWindow& window, HotkeyServic
   return hotkeys;
 }
 
-void OnHotkeyNotify(const StartStopHotkeys& hotkeys, std::int32_t id, const MainWindow& window) {
+void StartOrStopForHotkeyId(const StartStopHotkeys& hotkeys, std::int32_t id, const MainWindow& window) {
   if (id == hotkeys.f7) StartClicking(window.intervalSelector(), window.clickTimer());
   if (id == hotkeys.f8) StopClicking(window.clickTimer());
 }

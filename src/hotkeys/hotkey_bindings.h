@@ -19,8 +19,8 @@ struct StartStopHotkeys {
 // receiver, both handles asked afresh for each registration.
 StartStopHotkeys RegisterStartStopHotkeys(const MainWindow& window, HotkeyService& service);
 
-// The notify handler of the receiving label: starts for the F7 id, then, as a test of its own, stops
-// for the F8 id.
-void OnHotkeyNotify(const StartStopHotkeys& hotkeys, std::int32_t id, const MainWindow& window);
+// What a notified hot-key id does: the F7 id starts clicking, and the F8 id, checked whatever the
+// first check found, stops it. Two ids of 0 (both keys refused) therefore start and then stop.
+void StartOrStopForHotkeyId(const StartStopHotkeys& hotkeys, std::int32_t id, const MainWindow& window);
 
 }  // namespace qv

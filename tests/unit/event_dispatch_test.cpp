@@ -221,7 +221,7 @@ TEST(ProgramEventTable, HasExactlyTheEightBindingsOfMainWindow) {
   qv::Program program(system);
   const qv::EventDispatcher dispatcher(program, tables);
   EXPECT_EQ(dispatcher.Find(0x52010001, 0x06010000, 0), qv::handlers::OnWindowReady);
-  EXPECT_EQ(dispatcher.Find(0x52010001, 0x16010044, 0), qv::handlers::OnHotkeyNotify);
+  EXPECT_EQ(dispatcher.Find(0x52010001, 0x16010044, 0), qv::handlers::OnReceiverNotify);
   // MainWindow's may-close and will-be-destroyed, and the controls nobody binds.
   const std::pair<qv::ControlNumber, qv::EventNumber> unbound[] = {
       {0x06010000, 1}, {0x06010000, 2}, {0x16010010, 0}, {0x1601004B, 0}, {0x16010021, 0},

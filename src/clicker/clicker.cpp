@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "events/ids.h"
+#include "ui/window_description.h"
 #include "platform/platform.h"
 #include "ui/controls.h"
 
@@ -22,8 +22,8 @@ constexpr std::array<DWORD, 4> kRightDouble{MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_R
 }  // namespace
 
 std::optional<std::int32_t> IntervalForSelection(int index) {
-  if (index < 0 || index >= static_cast<int>(kIntervalsMs.size())) return std::nullopt;
-  return kIntervalsMs[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(kIntervalChoices.size())) return std::nullopt;
+  return kIntervalChoices[static_cast<std::size_t>(index)].periodMs;
 }
 
 std::span<const DWORD> ButtonEventsOf(std::int32_t kind) {

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <cstdint>
 
 #include "version.h"
@@ -70,8 +69,6 @@ inline constexpr UINT_PTR kTimerId = 1000;
 inline constexpr int kHotkeyIdBase = 33000;
 
 inline constexpr char kMainWindowCaption[] = QV_CAPTION;
-// The click period of each interval-selector item, in item order.
-inline constexpr std::array<std::int32_t, 4> kIntervalsMs{1, 50, 500, 1000};
 
 // The icon group of the executable, also the window's icon.
 inline constexpr char kIconResourceName[] = "DEFAULT_ICON";

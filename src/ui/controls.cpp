@@ -224,7 +224,6 @@ bool ComboBox::Create(HWND host) {
   if (itemHeight != CB_ERR) ::SendMessageA(window, CB_SETITEMHEIGHT, 0, itemHeight + 1);
   int count = 0;
   for (const char* item : description().items) {
-    if (item == nullptr) continue;
     ::SendMessageA(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
     ++count;
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "events/ids.h"
 
@@ -31,7 +32,7 @@ struct ControlDescription {
   COLORREF textColour = RGB(0, 0, 0);
   bool wordWrap = false;  // labels: break lines from the top; otherwise one line, vertically centred
   bool raised = false;    // labels: a white copy one pixel right and down behind the text
-  std::array<const char*, 4> items{};
+  std::span<const char* const> items{};  // combo boxes: in item order
   int selection = 0;
   std::int32_t intervalMs = 0;
   int tabOrder = 0;  // sorts the focus order; ties keep reverse control order
@@ -50,6 +51,40 @@ struct WindowDescription {
 };
 
 inline constexpr int kComboCreateHeight = 160;
+
+// Never defined: reaching it stops the compilation of a table row that lacks what it needs.
+void IntervalNeedsATextAndAPositivePeriod();
+
+// One item of the interval selector: the text the user picks and the click period it starts. Both
+// are required, so an item cannot be added without its period.
+struct IntervalChoice {
+  consteval IntervalChoice(const char* itemText, std::int32_t clickPeriodMs) : text(itemText), periodMs(clickPeriodMs) {
+    if (itemText == nullptr || clickPeriodMs <= 0) IntervalNeedsATextAndAPositivePeriod();
+  }
+  const char* text;
+  std::int32_t periodMs;
+};
+
+// The interval selector's items, in item order; the selection index picks the row.
+inline constexpr std::array kIntervalChoices{
+    IntervalChoice{"1毫秒/下", 1},
+    IntervalChoice{"50毫秒/下", 50},
+    IntervalChoice{"500毫秒/下", 500},
+    IntervalChoice{"1000毫秒/下", 1000},
+};
+
+// The click-kind selector's items; the selection index is the ClickKind.
+inline constexpr std::array<const char*, 4> kClickKindItems{"左键单击", "左键双击", "右键单击", "右键双击"};
+
+namespace description {
+template <std::size_t N>
+constexpr std::array<const char*, N> TextsOf(const std::array<IntervalChoice, N>& choices) {
+  std::array<const char*, N> texts{};
+  for (std::size_t i = 0; i < N; ++i) texts[i] = choices[i].text;
+  return texts;
+}
+inline constexpr auto kIntervalItems = TextsOf(kIntervalChoices);
+}  // namespace description
 
 inline constexpr WindowDescription kMainWindowDescription{
     .number = kMainWindowNumber,
@@ -100,10 +135,10 @@ inline constexpr std::array<ControlDescription, 15> kControlDescriptions{{
      .left = 5, .top = 69, .width = 91, .height = 23, .tabStop = true, .caption = "按F7开始点击"},
     {.name = "组合框2", .kind = description::ComboBox, .number = ctl::组合框2, .parent = ctl::分组框4,
      .left = 87, .top = 23, .width = 72, .height = 20, .tabStop = true,
-     .items = {"1毫秒/下", "50毫秒/下", "500毫秒/下", "1000毫秒/下"}},
+     .items = description::kIntervalItems},
     {.name = "组合框1", .kind = description::ComboBox, .number = ctl::组合框1, .parent = ctl::分组框4,
      .left = 7, .top = 24, .width = 74, .height = 20, .tabStop = true,
-     .items = {"左键单击", "左键双击", "右键单击", "右键双击"}},
+     .items = kClickKindItems},
     {.name = "分组框4", .kind = description::GroupBox, .number = ctl::分组框4, .parent = ctl::分组框1,
      .left = 114, .top = 8, .width = 166, .height = 120, .caption = "鼠标点击",
      .font = description::kSong14, .textColour = description::kRed},

@@ -41,6 +41,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/window_description.h"
 #include "window_search.h"
 
 namespace {
@@ -570,24 +571,14 @@ int CmdConstants() {
     for (const Named& row : rows) object.Add(Utf8(row.name), Num(row.value));
     return object.Str();
   };
+  Object controls;
+  for (const qv::ControlDescription& control : qv::kControlDescriptions) {
+    controls.Add(Utf8(Wide(control.name, 936)), Num(control.number));
+  }
   std::vector<std::string> intervals;
-  for (const auto ms : qv::kIntervalsMs) intervals.push_back(Num(ms));
+  for (const qv::IntervalChoice& choice : qv::kIntervalChoices) intervals.push_back(Num(choice.periodMs));
   Print(Object()
-            .Add("controls", table({{L"标签4", qv::ctl::标签4},
-                                    {L"时钟1", qv::ctl::时钟1},
-                                    {L"标签3", qv::ctl::标签3},
-                                    {L"标签7", qv::ctl::标签7},
-                                    {L"分组框6", qv::ctl::分组框6},
-                                    {L"鼠标位置时钟", qv::ctl::鼠标位置时钟},
-                                    {L"标签6", qv::ctl::标签6},
-                                    {L"按钮5", qv::ctl::按钮5},
-                                    {L"按钮2", qv::ctl::按钮2},
-                                    {L"按钮1", qv::ctl::按钮1},
-                                    {L"组合框2", qv::ctl::组合框2},
-                                    {L"组合框1", qv::ctl::组合框1},
-                                    {L"分组框4", qv::ctl::分组框4},
-                                    {L"分组框3", qv::ctl::分组框3},
-                                    {L"分组框1", qv::ctl::分组框1}}))
+            .Add("controls", controls.Str())
             .Add("main_window_number", Num(qv::kMainWindowNumber))
             .Add("main_window_control", Num(qv::kMainWindowControl))
             .Add("messages", table({{L"destroy_request", qv::kDestroyRequest},

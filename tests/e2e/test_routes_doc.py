@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""The README's "How a click travels" names files and functions: each file must exist, and each
+function must be defined in the file named beside it or somewhere under src/, so that the section
+cannot drift from the code unnoticed."""
+
+import re
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+SECTION = "## How a click travels"
+
+
+def section_text():
+    text = (ROOT / "README.md").read_text(encoding="utf-8")
+    start = text.index(SECTION)
+    end = text.find("\n## ", start + len(SECTION))
+    return text[start:end if end >= 0 else len(text)]
+
+
+def sources():
+    return {path: path.read_text(encoding="utf-8") for path in (ROOT / "src").rglob("*") if path.is_file()}
+
+
+# What the section names of the system rather than of this program.
+SYSTEM_CALLS = {"SetTimer", "GetCursorPos", "SetCursorPos", "RegisterHotKey", "mouse_event"}
+
+
+def defined(code, name):
+    """Whether the code under src/ defines name: a function (free, in namespace handlers, or a member
+    written Class::Member or inside its class), a class or struct, or a constant (a message such as
+    LabelNotify is the constant kLabelNotify)."""
+    parts = name.split("::")
+    last = re.escape(parts[-1])
+    body = rf"\([^;{{}}]*\)\s*(const\s*)?(override\s*)?(noexcept\s*)?\{{"
+    patterns = []
+    if len(parts) == 2 and parts[0] != "handlers":
+        owner = re.escape(parts[0])
+        patterns.append(rf"\b{owner}::{last}\s*{body}")
+        # Defined inside its class: the class, then the member with a body before the class ends.
+        patterns.append(rf"\b(class|struct)\s+{owner}\b[^;]*?\{{(?:(?!\n}};).)*?\s{last}\s*{body}")
+    else:
+        patterns.append(rf"^[\w:<>&*, ]+[\s&*]{last}\s*{body}")
+        patterns.append(rf"\b(class|struct|enum class)\s+{last}\b")
+        patterns.append(rf"\bconstexpr\b[^;=]*\bk?{last}\b")
+    return any(re.search(pattern, source, re.M | re.S) for pattern in patterns for source in code.values())
+
+
+class RoutesSectionTest(unittest.TestCase):
+    def test_every_named_file_exists(self):
+        files = set(re.findall(r"`((?:src|tests|resources)/[\w/.]+\.\w+)`", section_text()))
+        self.assertGreater(len(files), 5, "the section names the files of the routes")
+        for name in sorted(files):
+            with self.subTest(file=name):
+                self.assertTrue((ROOT / name).is_file(), f"{name} does not exist")
+
+    def test_every_named_function_is_defined(self):
+        code = sources()
+        names = set(re.findall(r"`((?:\w+::)?[A-Za-z_]\w+)`", section_text()))
+        # Win32 messages and flags (WM_TIMER, CB_GETCURSEL) and calls are the system's.
+        ours = {n for n in names if not re.fullmatch(r"[A-Z0-9_]+", n) and n not in SYSTEM_CALLS}
+        self.assertGreater(len(ours), 15, "the section names the functions of the routes")
+        for name in sorted(ours):
+            with self.subTest(name=name):
+                self.assertTrue(defined(code, name), f"{name} is named in the README but defined nowhere under src/")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -8,6 +8,7 @@ own X window, and with no window manager the keys go to the X window under the p
 pointer rests on a Wine window whenever a key is pressed.
 """
 
+import contextlib
 import json
 import re
 import subprocess
@@ -84,6 +85,25 @@ def monitor_of(point):
     x, y = point
     return next((name for name, (left, top, right, bottom) in MONITORS.items()
                  if left <= x < right and top <= y < bottom), None)
+
+
+def wait_clicks(target, after, count, spot):
+    """Waits for `count` presses on the target later than `after`; a failure says where the cursor is."""
+    try:
+        return target.wait_presses(after, count, 5)
+    except AssertionError as e:
+        cursor = q.inspect("cursor")
+        raise AssertionError(f"{e}; the pointer was put at {spot}, the cursor is at {cursor['x']},{cursor['y']}") from None
+
+
+@contextlib.contextmanager
+def stopped_on_failure(app):
+    """A failed check may leave clicking on, which would drag and click whatever comes next."""
+    try:
+        yield
+    except BaseException:
+        app.send(q.按钮2, q.BM_CLICK)
+        raise
 
 
 def x_monitors():
@@ -166,7 +186,8 @@ class ReadoutAndClicksTest(unittest.TestCase):
         try:
             q.wait_until(shows, READOUT_DEADLINE, 0.05)
         except AssertionError:
-            self.fail(f"pointer at {point}: the readout shows {seen[-1]!r}, expected {text!r}")
+            pass
+        self.assertEqual(seen[-1], text, f"the readout with the pointer at {point}")
 
     def test_readout_shows_the_position_on_every_monitor(self):
         for monitor, point, text in READOUT:
@@ -194,17 +215,18 @@ class ReadoutAndClicksTest(unittest.TestCase):
         per_tick = len(KIND_EVENTS[kind]) // 2
         q.mouse_move(*LEFT_SPOT)
         started = now_ms()
-        q.key("F7")
-        try:
-            self.left.wait_presses(started, 2 * per_tick, 5)
-            # Right after a tick's press: the next tick, 500 ms on, reads the cursor already moved.
-            q.mouse_move(*TOP_SPOT)
-            moved = now_ms()
-            self.top.wait_presses(moved, 2 * per_tick, 5)
-        finally:
-            stopped = now_ms()
-            q.key("F8")
-        self.top.wait_stopped(stopped, QUIET_MS, stopped + STOP_WITHIN_MS, what="F8")
+        with stopped_on_failure(self.app):
+            q.key("F7")
+            try:
+                wait_clicks(self.left, started, 2 * per_tick, LEFT_SPOT)
+                # Right after a tick's press: the next tick, 500 ms on, reads the cursor already moved.
+                q.mouse_move(*TOP_SPOT)
+                moved = now_ms()
+                wait_clicks(self.top, moved, 2 * per_tick, TOP_SPOT)
+            finally:
+                stopped = now_ms()
+                q.key("F8")
+            self.top.wait_stopped(stopped, QUIET_MS, stopped + STOP_WITHIN_MS, what="F8")
         self.assertEqual(self.left.presses(moved + STOP_WITHIN_MS), [], "presses on the left after the pointer left it")
         for target, spot in ((self.left, LEFT_SPOT), (self.top, TOP_SPOT)):
             events = [e for e in target.events() if e[1] > started]
@@ -296,20 +318,16 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         self.app.inspect("setsel", hex(q.组合框2), item)
         quiet, within = {ITEM_50_MS: (FAST_QUIET_MS, FAST_STOP_WITHIN_MS), ITEM_500_MS: (QUIET_MS, STOP_WITHIN_MS)}[item]
         started = now_ms()
-        start()
-        try:
-            times = self.target.wait_presses(started, 2, 5)
-            spots = {(e[4], e[5]) for e in self.target.events() if e[1] >= times[0]}
-            self.assertEqual(spots, {BUTTON_SPOT}, f"screen positions of the clicks after {what}")
-        finally:
-            stopped = now_ms()
-            stop()
-        try:
+        with stopped_on_failure(self.app):
+            start()
+            try:
+                times = wait_clicks(self.target, started, 2, BUTTON_SPOT)
+                spots = {(e[4], e[5]) for e in self.target.events() if e[1] >= times[0]}
+                self.assertEqual(spots, {BUTTON_SPOT}, f"screen positions of the clicks after {what}")
+            finally:
+                stopped = now_ms()
+                stop()
             self.target.wait_stopped(stopped, quiet, stopped + within, what=what)
-        except BaseException:
-            # Clicking left on would drag and click whatever comes next.
-            self.app.send(q.按钮2, q.BM_CLICK)
-            raise
         print(f"{what}: clicks at screen {BUTTON_SPOT}, then none")
 
 

@@ -11,7 +11,9 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake ninja-build
   googletest
   wine64 wine32:i386 fonts-wine fonts-noto-cjk locales
-  xvfb xdotool x11-utils x11-xserver-utils imagemagick
+  xvfb xdotool x11-utils imagemagick
+  # xrandr: the monitors of the multi-monitor test lane (wine-env.sh).
+  x11-xserver-utils
   python3
   # Wine's X11 driver loads these at run time; without them mouse input and drawing take other roads.
   libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1

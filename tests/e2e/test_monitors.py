@@ -146,9 +146,18 @@ class WineSeesTheLayoutTest(unittest.TestCase):
                 # Both corners with the raw X pointer: Windows must place the cursor there too.
                 for (px, py), expected in (((x, y), MONITORS[name][:2]),
                                            ((x + w - 1, y + h - 1), (MONITORS[name][2] - 1, MONITORS[name][3] - 1))):
-                    q.xdotool("mousemove", "--sync", px, py)
-                    cursor = q.inspect("cursor")
-                    self.assertEqual((cursor["x"], cursor["y"]), expected, f"X pointer at {px},{py}")
+                    q.xdotool("mousemove", px, py)
+                    seen = []
+
+                    def cursor_there():
+                        cursor = q.inspect("cursor")
+                        seen.append((cursor["x"], cursor["y"]))
+                        return seen[-1] == expected
+                    try:
+                        q.wait_until(cursor_there, 2, 0.02)
+                    except AssertionError:
+                        pass
+                    self.assertEqual(seen[-1], expected, f"the cursor with the X pointer at {px},{py}")
 
 
 class ReadoutAndClicksTest(unittest.TestCase):

@@ -15,8 +15,16 @@ qv_create_prefix &
 prefix_pid=$!
 "$scripts/build.sh" || { kill "$prefix_pid" 2>/dev/null; exit 1; }
 wait "$prefix_pid"
-mapfile -t lanes < <(ctest --test-dir "$QV_BUILD_DIR/x86_64" --print-labels | sed -n 's/^ *lane\([0-9]*\)$/\1/p' | sort -n)
-((${#lanes[@]})) || { echo "test.sh: no test lanes registered" >&2; exit 1; }
+mapfile -t registered < <(ctest --test-dir "$QV_BUILD_DIR/x86_64" --print-labels | sed -n 's/^ *lane\([0-9]*\)$/\1/p' | sort -n)
+((${#registered[@]})) || { echo "test.sh: no test lanes registered" >&2; exit 1; }
+# Only the lanes that hold a test the arguments select (all of them without arguments).
+lanes=()
+for lane in "${registered[@]}"; do
+  if ctest --test-dir "$QV_BUILD_DIR/x86_64" -N -L "^lane$lane\$" "$@" | grep -q '^Total Tests: [1-9]'; then
+    lanes+=("$lane")
+  fi
+done
+((${#lanes[@]})) || { echo "test.sh: no test selected by: $*" >&2; exit 1; }
 # Lane 1's prefix first: the others start as copies of it.
 for lane in "${lanes[@]}"; do
   (QV_LANE=$lane; source "$scripts/wine-env.sh"; qv_create_prefix)

@@ -3,17 +3,23 @@
 #
 #   QV_BUILD_DIR      build folder (default <repo>/build); the Wine prefixes live in it
 #   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and Xvfb
+#   QV_DESK           set here: what the lane's Wine programs run on (lane 5: monitors, else wine)
+#                       wine      one 800x600 Wine desktop placed at the X origin
+#                       monitors  no Wine desktop: the monitors of QV_MONITOR_LAYOUT, made with RandR
+#                                 on an Xvfb screen that holds them all
 #   QV_FORCE_EMULATOR=1   runs 32-bit programs through qemu-i386-static even where the kernel can
 #   qv_start_xvfb     starts a private Xvfb on a free display and exports DISPLAY
 #   qv_use_32bit_road finds out how this machine runs 32-bit Wine programs, says so in one line and,
 #                     on the emulator road, registers qemu-i386-static for i386 executables
 #   qv_create_prefix  creates the lane's prefix (with its 32-bit half) and applies the settings
 #   qv_start_wine     creates the prefix once, starts wineserver and, given a keeper program
-#                     (tests/tools/qvdesktop.exe), the Wine desktop that stays for the whole run
+#                     (tests/tools/qvdesktop.exe), the Wine desktop (or on the monitors desk Wine's
+#                     hidden one) that stays for the whole run
 #   qv_stop           stops what qv_start_* started (qv_trap_stop installs it as the exit trap)
 #
-# Every Wine program runs inside one 800x600 Wine desktop placed at the X origin, so
-# Windows screen coordinates equal X root coordinates (QV_DESKTOP_X/Y hold the offset).
+# Windows screen coordinates plus QV_DESKTOP_X/Y are X root coordinates: in the Wine desktop the
+# offset is where the desktop window stands (0, 0); on the monitors desk it is the X origin of the
+# primary monitor, which Wine puts at (0, 0).
 
 QV_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 : "${QV_BUILD_DIR:=$QV_REPO/build}"
@@ -28,6 +34,10 @@ if [[ $QV_LANE == 1 ]]; then
 else
   export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
 fi
+# Set from the lane alone, so that sourcing this again for another lane changes it too.
+QV_DESK=wine
+[[ $QV_LANE == 5 ]] && QV_DESK=monitors
+export QV_DESK
 export WINEDEBUG=-all
 # Wine takes anti-aliasing per face from fontconfig and lets that win over FontSmoothing=0 in the
 # registry; this configuration turns it off so that texts keep their pure colours.
@@ -44,6 +54,33 @@ QV_WINESERVER=$(dirname "$WINE")/wineserver
 export WINE QV_WINESERVER
 
 export QV_DESKTOP_SIZE=800x600
+
+# The monitors desk, in X root coordinates (name widthxheight+x+y), in the order Xvfb reports them as
+# Xinerama heads, which is how Wine numbers them; QV_PRIMARY_MONITOR is the primary's row. The layout
+# starts at the X origin: Wine maps X (0, 0) to the top-left corner of the virtual screen.
+QV_MONITOR_LAYOUT=(
+  "LEFT 768x1024+0+0"     # portrait, left of the primary and reaching above it
+  "MAIN 1024x768+768+600" # the primary: Windows (0, 0) is X (768, 600)
+  "TOP 800x600+868+0"     # above the primary
+)
+QV_PRIMARY_MONITOR=1
+
+# One row of the layout as "name width height x y".
+qv_monitor_fields() { sed -E 's/^([^ ]+) ([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$/\1 \2 \3 \4 \5/' <<<"$1"; }
+
+qv_layout_size() {  # the X screen that holds every monitor
+  local row name w h x y right=0 bottom=0
+  for row in "${QV_MONITOR_LAYOUT[@]}"; do
+    read -r name w h x y < <(qv_monitor_fields "$row")
+    ((x + w > right)) && right=$((x + w))
+    ((y + h > bottom)) && bottom=$((y + h))
+  done
+  echo "${right}x$bottom"
+}
+
+if [[ $QV_DESK == monitors ]]; then
+  QV_SCREEN_SIZE=$(qv_layout_size)
+fi
 export QV_SCREEN_SIZE=${QV_SCREEN_SIZE:-1024x768}
 QV_XVFB_PID=
 QV_WINE_STARTED=
@@ -69,10 +106,66 @@ qv_start_xvfb() {
   fi
   export DISPLAY=:$display
   qv_log "Xvfb on $DISPLAY (${QV_SCREEN_SIZE})"
+  [[ $QV_DESK == monitors ]] && qv_set_monitors
+  return 0
+}
+
+# RandR 1.5 monitors, which Xvfb also reports as Xinerama heads. The first takes Xvfb's one output,
+# so that the output's own whole-screen monitor goes away; the others have none. (Xvfb -noreset
+# keeps them: a server reset would drop them.)
+qv_set_monitors() {
+  local i row name w h x y output=screen
+  for i in "${!QV_MONITOR_LAYOUT[@]}"; do
+    read -r name w h x y < <(qv_monitor_fields "${QV_MONITOR_LAYOUT[i]}")
+    # About 96 dots per inch.
+    xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" "$output" >/dev/null ||
+      { qv_log "xrandr --setmonitor $name failed"; return 1; }
+    output=none
+  done
+  local count
+  count=$(xrandr --listmonitors | sed -n 's/^Monitors: //p')
+  if [[ $count != "${#QV_MONITOR_LAYOUT[@]}" ]]; then
+    qv_log "the X server reports $count monitors, not ${#QV_MONITOR_LAYOUT[@]}"
+    return 1
+  fi
+  read -r name w h x y < <(qv_monitor_fields "${QV_MONITOR_LAYOUT[QV_PRIMARY_MONITOR]}")
+  export QV_DESKTOP_X=$x QV_DESKTOP_Y=$y
+  qv_log "monitors: ${QV_MONITOR_LAYOUT[*]}; the primary, $name, at X $x,$y"
 }
 
 # Wine programs inherit the caller's descriptors; background services must hold none of them.
 qv_detached() { "$@" </dev/null >/dev/null 2>&1; }
+
+# The settings of the desk. Without a Wine desktop Wine's X11 driver takes the monitors from XRandR
+# 1.4 outputs (Xvfb has one) unless UseXRandR is N; it then reads the Xinerama heads, and
+# PrimaryMonitor (a head's number) chooses the primary. Decorated=N: with no window manager to draw
+# the frames, Wine draws them itself, as it does in its desktop (the caption can then be dragged).
+qv_desk_settings() {
+  if [[ $QV_DESK == monitors ]]; then
+    cat <<REG
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"=-
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"UseXRandR"="N"
+"PrimaryMonitor"="$QV_PRIMARY_MONITOR"
+"Decorated"="N"
+REG
+  else
+    cat <<'REG'
+[HKEY_CURRENT_USER\Software\Wine\Explorer]
+"Desktop"="Default"
+
+[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
+"Default"="800x600"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"UseXRandR"=-
+"PrimaryMonitor"=-
+"Decorated"=-
+REG
+  fi
+}
 
 qv_registry_file() {
   # regedit reads UTF-16 with a byte order mark and CR LF lines; the face names are Chinese.
@@ -81,14 +174,10 @@ qv_registry_file() {
   # system's "MS Shell Dlg" -> "SimSun" (buttons and combo boxes) needs SimSun as a replacement family.
   {
     printf '\xff\xfe'
-    sed 's/$/\r/' <<'REG' | iconv -f UTF-8 -t UTF-16LE
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer]
-"Desktop"="Default"
-
-[HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
-"Default"="800x600"
+    {
+      printf 'Windows Registry Editor Version 5.00\n\n'
+      qv_desk_settings
+      cat <<'REG'
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
@@ -111,6 +200,7 @@ Windows Registry Editor Version 5.00
 "iWindowPosDX"=dword:00000190
 "iWindowPosDY"=dword:000000a0
 REG
+    } | sed 's/$/\r/' | iconv -f UTF-8 -t UTF-16LE
   } >"$1"
 }
 
@@ -118,7 +208,7 @@ REG
 qv_has_32bit_half() { [[ -f $1/drive_c/windows/syswow64/kernel32.dll ]]; }
 
 qv_create_prefix() {
-  local settings=$QV_BUILD_DIR/wine-settings.reg stamp=$WINEPREFIX/.qv-settings
+  local settings=$QV_BUILD_DIR/wine-settings-lane$QV_LANE.reg stamp=$WINEPREFIX/.qv-settings
   qv_registry_file "$settings"
   # A prefix made before 32-bit Wine was installed has no 32-bit half; settings changed since it
   # was made are applied again.
@@ -128,13 +218,15 @@ qv_create_prefix() {
   if ! qv_has_32bit_half "$WINEPREFIX"; then
     rm -rf "$WINEPREFIX"
     local first=$QV_BUILD_DIR/wineprefix
-    if [[ $WINEPREFIX != "$first" ]] && qv_has_32bit_half "$first" && cmp -s "$settings" "$first/.qv-settings"; then
+    if [[ $WINEPREFIX != "$first" ]] && qv_has_32bit_half "$first" && [[ -f $first/.qv-settings ]]; then
+      # The copy brings lane 1's settings stamp: a lane with other settings applies its own below.
       qv_log "copying the Wine prefix of lane 1 to $WINEPREFIX"
       cp -a "$first" "$WINEPREFIX"
-      return 0
+      cmp -s "$settings" "$stamp" && return 0
+    else
+      qv_log "creating the Wine prefix $WINEPREFIX"
+      qv_detached "$WINE" wineboot -i
     fi
-    qv_log "creating the Wine prefix $WINEPREFIX"
-    qv_detached "$WINE" wineboot -i
   fi
   qv_detached "$WINE" regedit /S "$(winepath_of "$settings")"
   # Wine draws the caption buttons with Marlett. It looks for its own fonts under its data folder,
@@ -162,8 +254,9 @@ qv_start_wine() {  # [desktop keeper.exe]
   if [[ -n ${1:-} ]]; then
     # The desktop starts with the keeper, detached, so it never holds a caller's pipe later.
     qv_detached "$WINE" "$1" &
-    qv_find_desktop
+    [[ $QV_DESK == wine ]] && qv_find_desktop
   fi
+  return 0
 }
 
 # Where the Wine desktop stands on the X screen.

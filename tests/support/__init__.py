@@ -10,7 +10,8 @@ benchmark):
     QV_INSPECT, QV_TARGET, QV_FATAL_PROBE   helper programs (tests/tools)
     QV_WINE                   Wine's 64-bit loader
     QV_OUTPUT_DIR             where screenshots and recordings go
-    QV_DESKTOP_X, QV_DESKTOP_Y   where the Wine desktop stands on the X screen (0, 0)
+    QV_DESKTOP_X, QV_DESKTOP_Y   where Windows (0, 0) is on the X screen: the Wine desktop's corner
+                              (0, 0), or on the monitors desk (QV_DESK) the primary monitor's X origin
 
 Windows screen coordinates plus the desktop offset are X root coordinates.
 """

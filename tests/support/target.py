@@ -9,6 +9,7 @@ from .clock import now_ms
 from .env import output_dir, read_output, setting, spawn, tool, wait_until, windows_path
 
 PRESSES = ("LDOWN", "RDOWN")
+EVENT_KINDS = ("LDOWN", "LUP", "LDBL", "RDOWN", "RUP", "RDBL")
 
 
 class ClickTarget:
@@ -41,12 +42,13 @@ class ClickTarget:
         return tuple(map(int, self._lines()[0].split()[2:6]))
 
     def events(self):
-        """[(kind, ms, x, y)] recorded so far; ms on the shared clock."""
+        """[(kind, ms, x, y, screen x, screen y)] recorded so far: client and screen position; ms on
+        the shared clock."""
         events = []
         for line in self._lines():
             parts = line.split()
-            if len(parts) == 4:
-                events.append((parts[0], float(parts[1]), int(parts[2]), int(parts[3])))
+            if len(parts) == 6 and parts[0] in EVENT_KINDS:
+                events.append((parts[0], float(parts[1]), *map(int, parts[2:])))
         return events
 
     def presses(self, after=float("-inf"), kinds=PRESSES):

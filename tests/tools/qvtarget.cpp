@@ -4,7 +4,8 @@
 //
 // Appends one line per event to the output file, flushed at once so that a test can read it live:
 //   ready <hwnd> <left> <top> <right> <bottom>     once the window is on the screen
-//   <kind> <milliseconds> <client x> <client y>    kind: LDOWN LUP LDBL RDOWN RUP RDBL
+//   <kind> <milliseconds> <client x> <client y> <screen x> <screen y>
+//                                                  kind: LDOWN LUP LDBL RDOWN RUP RDBL
 //   end                                            when the window goes (time up or WM_CLOSE)
 // The class has no CS_DBLCLKS, so a fast double click arrives as two presses. The window never
 // takes the activation, so the keyboard focus stays where the clicks found it.
@@ -29,21 +30,25 @@ void WriteLine(const std::string& line) {
   WriteFile(g_output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
 
-void Record(const char* kind, LPARAM lParam) {
-  char line[96];
-  std::snprintf(line, sizeof(line), "%s %.3f %d %d", kind, qvtools::NowMs(), static_cast<int>(static_cast<short>(LOWORD(lParam))),
-                static_cast<int>(static_cast<short>(HIWORD(lParam))));
+void Record(HWND hwnd, const char* kind, LPARAM lParam) {
+  const POINT client{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  // On a monitor left of or above the primary the screen position is negative.
+  POINT screen = client;
+  ClientToScreen(hwnd, &screen);
+  char line[128];
+  std::snprintf(line, sizeof(line), "%s %.3f %ld %ld %ld %ld", kind, qvtools::NowMs(), client.x, client.y, screen.x,
+                screen.y);
   WriteLine(line);
 }
 
 LRESULT CALLBACK TargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
-    case WM_LBUTTONDOWN: Record("LDOWN", lParam); return 0;
-    case WM_LBUTTONUP: Record("LUP", lParam); return 0;
-    case WM_LBUTTONDBLCLK: Record("LDBL", lParam); return 0;
-    case WM_RBUTTONDOWN: Record("RDOWN", lParam); return 0;
-    case WM_RBUTTONUP: Record("RUP", lParam); return 0;
-    case WM_RBUTTONDBLCLK: Record("RDBL", lParam); return 0;
+    case WM_LBUTTONDOWN: Record(hwnd, "LDOWN", lParam); return 0;
+    case WM_LBUTTONUP: Record(hwnd, "LUP", lParam); return 0;
+    case WM_LBUTTONDBLCLK: Record(hwnd, "LDBL", lParam); return 0;
+    case WM_RBUTTONDOWN: Record(hwnd, "RDOWN", lParam); return 0;
+    case WM_RBUTTONUP: Record(hwnd, "RUP", lParam); return 0;
+    case WM_RBUTTONDBLCLK: Record(hwnd, "RDBL", lParam); return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_CONTEXTMENU: return 0;
     case WM_TIMER:

@@ -51,6 +51,8 @@ run_lane() {  # <lane> [ctest arguments...]
     -R "^(${failed// /|})\$"
 }
 
+# Results of an earlier run, perhaps of other lanes, must not count in this one.
+rm -rf "$QV_BUILD_DIR/test-results"
 mkdir -p "$QV_BUILD_DIR/test-results"
 logs=()
 pids=()

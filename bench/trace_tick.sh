@@ -12,6 +12,7 @@ seconds=${2:-3}
 channels=${3:-+relay}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$repo/scripts/wine-env.sh"
+qv_env
 qv_trap_stop
 qv_start_xvfb
 qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"

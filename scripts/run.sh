@@ -9,6 +9,7 @@ scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 "$scripts/build.sh"
 
 source "$scripts/wine-env.sh"
+qv_env
 qv_trap_stop
 headless=
 if [[ -z ${DISPLAY:-} ]]; then

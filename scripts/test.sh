@@ -8,6 +8,7 @@ started=$(date +%s)
 
 "$scripts/setup.sh"
 source "$scripts/wine-env.sh"
+qv_env 1
 qv_trap_stop
 qv_use_32bit_road
 # Lane 1's prefix is made while the trees build: wineboot mostly waits.
@@ -27,14 +28,13 @@ done
 ((${#lanes[@]})) || { echo "test.sh: no test selected by: $*" >&2; exit 1; }
 # Lane 1's prefix first: the others start as copies of it.
 for lane in "${lanes[@]}"; do
-  (QV_LANE=$lane; source "$scripts/wine-env.sh"; qv_create_prefix)
+  (qv_env "$lane"; qv_create_prefix)
 done
 
 run_lane() {  # <lane> [ctest arguments...]
   local lane=$1
   shift
-  QV_LANE=$lane
-  source "$scripts/wine-env.sh"
+  qv_env "$lane"
   qv_trap_stop
   qv_start_xvfb
   qv_start_wine "$QV_BUILD_DIR/x86_64/tests/bin/qvdesktop.exe"

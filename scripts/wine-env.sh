@@ -1,6 +1,9 @@
 # shellcheck shell=bash
-# Sourced by the other scripts: the Wine environment of one build folder.
+# Sourced by the other scripts: the Wine environment of one build folder. Sourcing defines functions
+# and acts on nothing; qv_env sets the environment up.
 #
+#   qv_env [lane]     sets the variables below for a lane (default QV_LANE, else 1) and makes the
+#                     build folder
 #   QV_BUILD_DIR      build folder (default <repo>/build); the Wine prefixes live in it
 #   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and Xvfb
 #   QV_DESK           set here: what the lane's Wine programs run on (lane 5: monitors, else wine)
@@ -21,39 +24,50 @@
 # offset is where the desktop window stands (0, 0); on the monitors desk it is the X origin of the
 # primary monitor, which Wine puts at (0, 0).
 
-QV_REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-: "${QV_BUILD_DIR:=$QV_REPO/build}"
-mkdir -p "$QV_BUILD_DIR"
-QV_BUILD_DIR=$(cd "$QV_BUILD_DIR" && pwd)
-export QV_REPO QV_BUILD_DIR
+QV_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$QV_SCRIPTS/arch32.sh"
 
-: "${QV_LANE:=1}"
-export QV_LANE
-if [[ $QV_LANE == 1 ]]; then
-  export WINEPREFIX=$QV_BUILD_DIR/wineprefix
-else
-  export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
-fi
-# Set from the lane alone, so that sourcing this again for another lane changes it too.
-QV_DESK=wine
-[[ $QV_LANE == 5 ]] && QV_DESK=monitors
-export QV_DESK
-export WINEDEBUG=-all
-# Wine takes anti-aliasing per face from fontconfig and lets that win over FontSmoothing=0 in the
-# registry; this configuration turns it off so that texts keep their pure colours.
-export FONTCONFIG_FILE=$QV_REPO/scripts/wine-fonts.conf
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# The ANSI code page follows the locale: 936 for the program's texts.
-for v in $(compgen -v LC_); do unset "$v"; done
-export LANG=zh_CN.UTF-8
+# The Wine environment of one lane: its build folder, prefix, desk, locale and Wine's programs.
+# Sourcing this file only defines functions; nothing happens until this one is called.
+qv_env() {  # [lane]
+  QV_REPO=$(cd "$QV_SCRIPTS/.." && pwd)
+  : "${QV_BUILD_DIR:=$QV_REPO/build}"
+  mkdir -p "$QV_BUILD_DIR"
+  QV_BUILD_DIR=$(cd "$QV_BUILD_DIR" && pwd)
+  export QV_REPO QV_BUILD_DIR
 
-WINE=$(dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$' || true)
-[[ -x $WINE ]] || WINE=/usr/lib/wine/wine64
-source "$(dirname "${BASH_SOURCE[0]}")/arch32.sh"
-QV_WINESERVER=$(dirname "$WINE")/wineserver
-export WINE QV_WINESERVER
+  QV_LANE=${1:-${QV_LANE:-1}}
+  export QV_LANE
+  if [[ $QV_LANE == 1 ]]; then
+    export WINEPREFIX=$QV_BUILD_DIR/wineprefix
+  else
+    export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
+  fi
+  # Set from the lane alone, so that calling this again for another lane changes it too.
+  QV_DESK=wine
+  [[ $QV_LANE == 5 ]] && QV_DESK=monitors
+  export QV_DESK
+  export WINEDEBUG=-all
+  # Wine takes anti-aliasing per face from fontconfig and lets that win over FontSmoothing=0 in the
+  # registry; this configuration turns it off so that texts keep their pure colours.
+  export FONTCONFIG_FILE=$QV_REPO/scripts/wine-fonts.conf
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # The ANSI code page follows the locale: 936 for the program's texts.
+  local v
+  for v in $(compgen -v LC_); do unset "$v"; done
+  export LANG=zh_CN.UTF-8
 
-export QV_DESKTOP_SIZE=800x600
+  WINE=$(dpkg -L wine64 2>/dev/null | grep -m1 '/wine64$' || true)
+  [[ -x $WINE ]] || WINE=/usr/lib/wine/wine64
+  QV_WINESERVER=$(dirname "$WINE")/wineserver
+  export WINE QV_WINESERVER
+  export QV_DESKTOP_SIZE=800x600
+  if [[ $QV_DESK == monitors ]]; then
+    QV_SCREEN_SIZE=$(qv_layout_size)
+  fi
+  export QV_SCREEN_SIZE=${QV_SCREEN_SIZE:-1024x768}
+}
+
 
 # The monitors desk, in X root coordinates (name widthxheight+x+y), in the order Xvfb reports them as
 # Xinerama heads, which is how Wine numbers them; QV_PRIMARY_MONITOR is the primary's row. The layout
@@ -78,10 +92,6 @@ qv_layout_size() {  # the X screen that holds every monitor
   echo "${right}x$bottom"
 }
 
-if [[ $QV_DESK == monitors ]]; then
-  QV_SCREEN_SIZE=$(qv_layout_size)
-fi
-export QV_SCREEN_SIZE=${QV_SCREEN_SIZE:-1024x768}
 QV_XVFB_PID=
 QV_WINE_STARTED=
 

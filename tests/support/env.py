@@ -157,7 +157,7 @@ class Environment:
         set_paths(build)
         self.log = open(build / log_name, "w")
         env_file = Path(tempfile.mkstemp(prefix="qv-env-")[1])
-        script = ('source "$1" && qv_trap_stop && qv_start_xvfb && qv_start_wine "$2" || exit 1\n'
+        script = ('source "$1" && qv_env && qv_trap_stop && qv_start_xvfb && qv_start_wine "$2" || exit 1\n'
                   'env -0 > "$3"; printf "QV_XVFB_PID=%s\\0" "$QV_XVFB_PID" >> "$3"\n'
                   "read -r _\n")
         self.proc = subprocess.Popen(

@@ -37,7 +37,6 @@ import datetime
 import json
 import os
 import platform
-import re
 import shlex
 import statistics
 import subprocess
@@ -51,113 +50,21 @@ sys.path.insert(0, str(REPO / "tests"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from support.clock import now_ms  # noqa: E402
-from support.env import Environment, build_dir, prefix_processes, tool, wine, wait_until, windows_path  # noqa: E402
+from support.env import Environment, build_dir, prefix_processes, wait_until, windows_path  # noqa: E402
 from support.inspector import CONSTANTS, Quorvin  # noqa: E402
+from support.soak import TARGET_RECT, TARGET_SPOT, growth, probe, soak, stop_clicking  # noqa: E402
 from support.stats import summary  # noqa: E402
 from support.target import ClickTarget, KeyClock  # noqa: E402
-from support.xinput import XTest, center, click, key_timed, mouse_move, point_at, xdotool  # noqa: E402
+from support.xinput import XTest, key_timed, mouse_move, point_at, xdotool  # noqa: E402
 
 import measure_baselines as mb  # noqa: E402
 import xlatency  # noqa: E402
 
-# Clicks land here: left of and below the program window, inside the 800x600 Wine desktop.
-TARGET_RECT = (20, 420, 220, 160)  # x, y, width, height
-TARGET_SPOT = (120, 500)
 TABLE = "bench-table.md"  # under the build folder
 README_BEGIN, README_END = "<!-- benchmark table -->", "<!-- end of benchmark table -->"
 
 
-# --- helper programs ---------------------------------------------------------------------------
-
-def probe(*args, timeout=60.0, name="qvprobe"):
-    """Runs qvprobe (or bench_probe) and returns its JSON lines."""
-    _, out, err = wine(tool(name), *args, timeout=timeout, check=False)
-    lines = [json.loads(line) for line in out.splitlines() if line.strip().startswith("{")]
-    if not lines:
-        raise RuntimeError(f"{name} {args}: no answer: {err[-500:]}")
-    return lines
-
-
-class GdiTrace:
-    """Live GDI object count of a process, read from Wine's gdi debug channel.
-
-    GetGuiResources is a stub in Wine 8 (ERROR_CALL_NOT_IMPLEMENTED), but with WINEDEBUG=trace+gdi
-    Wine logs every GDI handle it allocates or frees together with the process's running count of
-    them ("allocated NTGDI_OBJ_BRUSH 0x... 152/65536"). The log is the program's standard error.
-    """
-
-    LINE = re.compile(rb"^([0-9a-f]+):trace:gdi:(?:alloc|free)_gdi_handle \S+ \S+ \S+ (\d+)/\d+", re.M)
-
-    def __init__(self, stream):
-        self.fd = stream.fileno()
-
-    def size(self):
-        return os.fstat(self.fd).st_size
-
-    def counts(self, start, end, thread):
-        # pread leaves the writer's file offset alone.
-        data = os.pread(self.fd, end - start, start)
-        return [int(m[2]) for m in self.LINE.finditer(data) if int(m[1], 16) == thread]
-
-    def settled(self, thread, window_s=1.0):
-        """Objects alive while no paint is under way: the lowest count logged during window_s."""
-        start = self.size()
-        time.sleep(window_s)
-        counts = self.counts(start, self.size(), thread)
-        if not counts:
-            # Nothing painted in that time: the last count logged still holds.
-            counts = self.counts(0, self.size(), thread)[-1:]
-        return min(counts) if counts else None
-
-
-def figures(app, trace=None):
-    """Process figures as Wine reports them (see qvprobe.cpp); GDI from the trace when given."""
-    stats = probe("stats", app.pid)[0]
-    result = {
-        "private_bytes": stats.get("committed_private_bytes"),
-        "resident_private_bytes": stats.get("pagefile_bytes"),
-        "private_usage_field": stats.get("private_bytes"),
-        "working_set_bytes": stats.get("working_set_bytes"),
-        "handles": stats.get("handles_listed"),
-        "handle_count_api": stats.get("handles"),
-        "user_windows": stats.get("windows"),
-        "gui_resources_error": stats.get("gdi_error"),
-        "cpu_ms": stats.get("kernel_ms", 0) + stats.get("user_ms", 0),
-        "ui_thread": stats.get("ui_thread"),
-    }
-    if trace is not None and stats.get("ui_thread"):
-        result["gdi"] = trace.settled(stats["ui_thread"])
-    return result
-
-
-def start_traced_quorvin():
-    """quorvin.exe with the gdi trace on; returns (app, GdiTrace)."""
-    saved = os.environ.get("WINEDEBUG")
-    os.environ["WINEDEBUG"] = "-all,trace+gdi"
-    try:
-        app = Quorvin()
-    finally:
-        if saved is None:
-            os.environ.pop("WINEDEBUG", None)
-        else:
-            os.environ["WINEDEBUG"] = saved
-    return app, GdiTrace(app.proc.qv_err)
-
-
-# --- driving the program -----------------------------------------------------------------------
-
-def stop_clicking(target):
-    """F8, then waits until no click has come for a while."""
-    mouse_move(*TARGET_SPOT)
-    key_timed("F8")
-    target.wait_quiet(0.3, timeout=30)
-
-
-def click_exit_button(app):
-    """A real click on 按钮5; returns the program's full exit code."""
-    click(*center(app.control(CONSTANTS.controls["按钮5"])["screen"]))
-    return app.exit_code()
-
+# --- helper programs, process figures and the soak: tests/support/soak.py ----------------------
 
 def check_shared_clock(target):
     """Clicks the target ourselves and checks that its stamp falls in our before/after window."""
@@ -170,48 +77,6 @@ def check_shared_clock(target):
                           "our own click on the target")[0]
     return {"click_sent_ms": [0.0, round(after - before, 2)], "stamp_ms": round(stamp - before, 2),
             "consistent": before - 1 <= stamp <= after + 100}
-
-
-# --- soak --------------------------------------------------------------------------------------
-
-def soak(seconds, warmup_s=5.0, name="soak"):
-    """Clicking at 1 ms onto a target with the readout running; process figures before and after.
-
-    Returns the figures after start-up, before and after the soak, the WM_NULL round trips at the
-    end, the click count and the exit code of a real click on the exit button.
-    """
-    app, trace = start_traced_quorvin()
-    target = None
-    try:
-        app.wait_window()
-        time.sleep(1.0)
-        result = {"startup": figures(app, trace)}
-        target = ClickTarget(*TARGET_RECT, seconds=int(seconds + warmup_s + 120), name=name)
-        mouse_move(*TARGET_SPOT)
-        pressed = key_timed("F7")[0]
-        target.wait_presses(pressed, 5, 10)
-        time.sleep(warmup_s)
-        result["before"] = figures(app, trace)
-        count_before, t_before = len(target.times()), now_ms()
-        time.sleep(max(0.0, seconds - 2.0))  # the two samples take about a second each
-        result["after"] = figures(app, trace)
-        count_after, t_after = len(target.times()), now_ms()
-        result["clicks_per_s"] = (count_after - count_before) * 1000.0 / (t_after - t_before)
-        result["soak_s"] = (t_after - t_before) / 1000.0
-        result["ping"] = probe("ping", app.pid, 100, 1000)[0]
-        stop_clicking(target)
-        result["exit_code"] = click_exit_button(app)
-        return result
-    finally:
-        app.kill()
-        if target is not None:
-            target.close()
-
-
-def growth(result):
-    before, after = result["before"], result["after"]
-    return {k: after[k] - before[k] for k in ("private_bytes", "handles", "user_windows", "gdi")
-            if before.get(k) is not None and after.get(k) is not None}
 
 
 # --- the 32-bit road and the baselines ---------------------------------------------------------

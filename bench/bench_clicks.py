@@ -9,7 +9,7 @@ For each setting of the interval selector (1, 50, 500, 1000 ms) quorvin.exe clic
 window (tests/tools/qvtarget) for a fixed time: 3 s at 1 and 50 ms, 6 s at 500 and 1000 ms by default;
 --seconds S uses S for all. Clicks are counted where they arrive, on the shared clock. The ceiling
 is what the platform timer allows: 1000 / max(interval, timer period), the period being measured by
-bench_probe timer (SetTimer at 1 ms) running beside the clicking, under the same load; should the
+tests/tools/qvpace (SetTimer at 1 ms) running beside the clicking, under the same load; should the
 probe give no answer, Wine's documented 10 ms clamp is assumed (the note column says which).
 
 Prints one table and writes the same figures to <build>/bench_clicks.json. A benchmark, not a test:
@@ -28,8 +28,9 @@ REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests"))
 
 from support.clickrig import ClickRig, presses  # noqa: E402
-from support.env import Environment, build_dir, read_output, spawn, tool  # noqa: E402
+from support.env import Environment, build_dir  # noqa: E402
 from support.inspector import CONSTANTS  # noqa: E402
+from support.pace import PlatformTimer  # noqa: E402
 from support.stats import gaps, median, percentile  # noqa: E402
 
 DEFAULT_SECONDS = {1: 3.0, 50: 3.0, 500: 6.0, 1000: 6.0}
@@ -50,24 +51,19 @@ def in_test_environment():
 
 
 def start_timer_probe(ms):
-    """bench_probe timer beside the clicking: the platform's timer measured under the same load."""
-    return spawn([tool("bench_probe"), "timer", int(ms)])
+    """SetTimer(1 ms) in another process beside the clicking: the platform's timer under the same load."""
+    return PlatformTimer(1, ms)
 
 
-def timer_period(proc, timeout=30):
+def timer_period(timer):
     """The mean SetTimer(1 ms) period the probe saw, in ms, and a note; None when it gave no answer."""
     try:
-        proc.wait(timeout=timeout)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    try:
-        answer = json.loads(read_output(proc.qv_out).strip().splitlines()[-1])
-    except (ValueError, IndexError):
-        return None, f"probe gave no answer (exit {proc.returncode}) {read_output(proc.qv_err).strip()[:200]}"
-    if answer["ticks"] < 10:
-        return None, f"probe saw only {answer['ticks']} ticks"
-    return answer["mean_ms"], f"probe beside the clicking: {answer['ticks']} ticks of SetTimer(1 ms)"
+        ticks = timer.ticks()
+    except AssertionError as error:
+        return None, f"probe gave no answer ({error})"
+    if len(ticks) < 10:
+        return None, f"probe saw only {len(ticks)} ticks"
+    return (ticks[-1] - ticks[0]) / (len(ticks) - 1), f"probe beside the clicking: {len(ticks)} ticks of SetTimer(1 ms)"
 
 
 def measure(args, intervals=None):

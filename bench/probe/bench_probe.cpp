@@ -1,4 +1,4 @@
-// bench_probe: the Windows side of the benchmarks (bench/bench.py, bench/bench_clicks.py,
+// bench_probe: the Windows side of the benchmarks (bench/bench.py,
 // bench/measure_baselines.py, bench/xlatency.py).
 //
 //   bench_probe startup <exe> <trials>   per trial: start <exe>, time until a top-level window of that
@@ -9,14 +9,11 @@
 //   bench_probe clock                    per line read from standard input, one line with
 //                                        QueryPerformanceCounter in 100 ns units: the caller brackets
 //                                        it with its own clock to relate the two
-//   bench_probe timer <ms>               the spacing of WM_TIMER for SetTimer(1 ms) over <ms>: the
-//                                        platform's minimum timer period
 //
 // Any window counts for start-up, not one class: the baselines and the program are timed alike.
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -131,28 +128,6 @@ int Clock() {
   return 0;
 }
 
-int Timer(DWORD ms) {
-  std::vector<double> ticks;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
-  const ULONGLONG end = GetTickCount64() + ms;
-  MSG msg;
-  while (GetTickCount64() < end && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == WM_TIMER) ticks.push_back(NowMs());
-  }
-  KillTimer(nullptr, timer);
-  std::vector<double> gaps;
-  for (std::size_t i = 1; i < ticks.size(); ++i) gaps.push_back(ticks[i] - ticks[i - 1]);
-  std::sort(gaps.begin(), gaps.end());
-  const double median = gaps.empty() ? 0.0 : gaps[gaps.size() / 2];
-  const double mean = gaps.empty() ? 0.0 : (ticks.back() - ticks.front()) / static_cast<double>(gaps.size());
-  Print(Object()
-            .Add("ticks", Num(static_cast<long long>(ticks.size())))
-            .Add("median_ms", Real(median))
-            .Add("mean_ms", Real(mean))
-            .Str());
-  return 0;
-}
-
 }  // namespace
 
 int main() {
@@ -162,7 +137,6 @@ int main() {
   if (command == L"find" && args.size() >= 2) return Find(args[1]);
   if (command == L"close" && args.size() >= 2) return Close(args[1]);
   if (command == L"clock") return Clock();
-  if (command == L"timer" && args.size() >= 2) return Timer(static_cast<DWORD>(ParseNumber(args[1])));
-  std::fputs("usage: bench_probe startup <exe> <trials> | find <class> | close <class> | clock | timer <ms>\n", stderr);
+  std::fputs("usage: bench_probe startup <exe> <trials> | find <class> | close <class> | clock\n", stderr);
   return 64;
 }

@@ -1,8 +1,10 @@
 """The end-to-end tests' view of tests/support: one namespace with the Wine programs, the inspector,
 X input, screenshots and the program's shared numbers under the names the tests use.
 
-The numbers (control numbers such as 组合框1, messages, hot-key ids, caption, window class) come from
-the program's own header through the inspector (`qvinspect constants`) on first use.
+The numbers (control numbers such as 组合框1, the window class, the system's own constants) come
+from the program's own header through the inspector (`qvinspect constants`) on first use, to drive
+the program with; an expectation of a value people or other programs rely on comes from
+published.py instead.
 """
 
 import sys
@@ -28,17 +30,10 @@ TARGET = setting("QV_TARGET")
 FATAL_PROBE = setting("QV_FATAL_PROBE")
 OUTPUT_DIR = output_dir()
 
-# Names of the program's numbers, resolved on first use (module attributes, PEP 562).
+# Names of the program's numbers, resolved on first use (module attributes, PEP 562). They drive the
+# program; what a test expects of the values people and other programs rely on is in published.py.
 _NAMED = {
     "MAIN_CLASS": lambda c: c.classes["main"],
-    "CAPTION": lambda c: c.caption,
-    "DESTROY_REQUEST": lambda c: c.messages["destroy_request"],
-    "LABEL_NOTIFY": lambda c: c.messages["label_notify"],
-    "TIMER_ID": lambda c: c.timer_id,
-    "HOTKEY_ID_BASE": lambda c: c.hotkey_id_base,
-    "HOTKEY_F7": lambda c: c.hotkey_id(1),
-    "HOTKEY_F8": lambda c: c.hotkey_id(2),
-    "INTERVALS_MS": lambda c: c.intervals_ms,
 }
 
 

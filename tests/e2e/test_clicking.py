@@ -3,8 +3,9 @@
 
 Driven as a person drives it: real X clicks on the start and stop buttons, the keyboard on the combo
 boxes, the pointer moved over the target. The target writes every button message it receives with
-its time; those records are what the checks look at. Timing checks leave wide room; the measured
-rates are printed by bench/bench_clicks.py.
+its time; those records are what the checks look at. Timing checks leave wide room, and a rate is
+held to the platform's own timer pace measured beside it; the measured rates are printed by
+bench/bench_clicks.py.
 """
 
 import sys
@@ -14,8 +15,10 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import published as P  # noqa: E402
 import qvtest as qt  # noqa: E402
 from support.clickrig import KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, presses  # noqa: E402
+from support.pace import PlatformTimer, per_second, within  # noqa: E402
 from support.stats import gaps, group_ticks, median  # noqa: E402
 from support.xinput import move_args  # noqa: E402
 
@@ -39,6 +42,10 @@ def at(events):
 
 # How long after a move a click that a tick began before the move may still arrive.
 IN_FLIGHT_MS = 250
+# The click rate against the platform's timer measured beside it: room for a noisy machine, none for
+# a halved rate.
+PACE_SECONDS = 3
+PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 class ClickingTest(unittest.TestCase):
@@ -88,24 +95,35 @@ class ClickingTest(unittest.TestCase):
         tick_gap = median(gaps([t[0][1] for t in all_ticks]))
         self.assertTrue(400 <= tick_gap <= 600, f"median gap between ticks at 500 ms: {tick_gap:.1f} ms")
 
-    def test_fastest_setting_clicks_at_the_platform_timer_rate(self):
-        rig.set_up(kind=0, interval_index=0)
-        started = rig.start(then=SPOT_A, mark=True)  # a first click or two may hit 按钮1: same interval
-        first = rig.next_press(started, 3)
-        # 60 clicks take 2 s at the slowest rate accepted below.
-        rig.wait_presses(first[1] - 1, 60, 6)
-        stopped = rig.stop(then=SPOT_A, mark=True)
-        # The clicks stop within 300 ms of the stop button (a click in flight may still land).
-        rig.target.wait_stopped(stopped, 200, stopped + 300)
+    def test_clicks_come_at_the_pace_the_platform_gives_a_timer_of_that_period(self):
+        # The platform's pace for SetTimer(period) is measured by another process at the same time and
+        # under the same load: under Wine about 100 a second at 1 ms (its 10 ms clamp), 20 at 50 ms.
+        # A period passed on doubled, or raised to 20 ms, halves the rate.
+        for item in (0, 1):
+            text, period = P.INTERVAL_ITEMS[item]
+            with self.subTest(text):
+                rig.set_up(kind=0, interval_index=item)
+                started = rig.start(then=SPOT_A, mark=True)  # a first click or two may hit 按钮1: same interval
+                first = rig.next_press(started, 3)
+                ticks = PlatformTimer(period, PACE_SECONDS * 1000).ticks()
+                stopped = rig.stop(then=SPOT_A, mark=True)
+                # The clicks stop within 300 ms of the stop button (a click in flight may still land).
+                rig.target.wait_stopped(stopped, 200 + period, stopped + 300)
 
-        events = [e for e in rig.clicks() if first[1] <= e[1] < stopped - 100]
-        kinds = [e[0] for e in events]
-        self.assertEqual(kinds[: len(kinds) // 2 * 2], ["LDOWN", "LUP"] * (len(kinds) // 2),
-                         "left single clicks: down and up, one after the other")
-        times = [e[1] for e in presses(events)]
-        rate = (len(times) - 1) * 1000 / (times[-1] - times[0])
-        self.assertGreaterEqual(rate, 30, f"{len(times)} clicks in {times[-1] - times[0]:.0f} ms")
-        self.assertGreaterEqual(median(gaps(times)), 5, "one click per timer tick, not a burst")
+                events = [e for e in rig.clicks() if first[1] <= e[1] < stopped - 100]
+                kinds = [e[0] for e in events]
+                self.assertEqual(kinds[: len(kinds) // 2 * 2], ["LDOWN", "LUP"] * (len(kinds) // 2),
+                                 "left single clicks: down and up, one after the other")
+                times = [e[1] for e in presses(events)]
+                self.assertGreaterEqual(median(gaps(times)), 5, "one click per timer tick, not a burst")
+                self.assertGreaterEqual(len(ticks), 2 * PACE_SECONDS, f"the platform timer's ticks: {ticks}")
+                span = within(times, ticks[0], ticks[-1])
+                ratio = per_second(span) / per_second(ticks)
+                print(f"\n  {text}: {per_second(span):.1f} clicks/s, platform {per_second(ticks):.1f} ticks/s: "
+                      f"{ratio:.2f}", file=sys.stderr)
+                self.assertTrue(PACE_LOW <= ratio <= PACE_HIGH,
+                                f"{len(span)} clicks at {per_second(span):.1f}/s while SetTimer({period}) ticked "
+                                f"{per_second(ticks):.1f}/s in another process: {ratio:.2f} of the platform's pace")
 
     def test_clicks_follow_the_pointer_and_an_unselected_kind_clicks_nothing_while_clicking_stays_on(self):
         rig.set_up(kind=0, interval_index=1)

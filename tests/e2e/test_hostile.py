@@ -29,6 +29,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import published as P  # noqa: E402
 import qvtest as qt  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
@@ -43,7 +44,7 @@ WM_TIMER = qt.WM_TIMER
 WM_HOTKEY = qt.WM_HOTKEY
 WM_COMMAND = qt.WM_COMMAND
 BN_CLICKED = 0
-TIMER_ID = qt.TIMER_ID
+TIMER_ID = P.TIMER_ID
 
 # The target sits left of and below the centred program window, inside the 800x600 desktop.
 TARGET_RECT = (20, 420, 200, 160)
@@ -156,10 +157,10 @@ class LegitimateTriggersTest(unittest.TestCase):
         s = self.s
         app = s.app
         cases = [
-            ("LabelNotify 33001 sent to 标签3", lambda: app.send(qt.标签3, qt.LABEL_NOTIFY, qt.HOTKEY_F7, 0),
-             "LabelNotify 33002 sent to 标签3", lambda: app.send(qt.标签3, qt.LABEL_NOTIFY, qt.HOTKEY_F8, 0)),
-            ("WM_HOTKEY 33001 posted to the main window", lambda: app.post("main", WM_HOTKEY, qt.HOTKEY_F7, 0),
-             "WM_HOTKEY 33002 posted to the main window", lambda: app.post("main", WM_HOTKEY, qt.HOTKEY_F8, 0)),
+            ("LabelNotify 33001 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F7, 0),
+             "LabelNotify 33002 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F8, 0)),
+            ("WM_HOTKEY 33001 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F7, 0),
+             "WM_HOTKEY 33002 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F8, 0)),
             ("BN_CLICKED of 按钮1 sent to its group box", lambda: s.notify_click(qt.按钮1),
              "BN_CLICKED of 按钮2 sent to its group box", lambda: s.notify_click(qt.按钮2)),
             ("BM_CLICK sent to 按钮1", lambda: app.send(qt.按钮1, qt.BM_CLICK, 0, 0),

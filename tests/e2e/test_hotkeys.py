@@ -17,6 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import hotkeys_util as hk  # noqa: E402
+import published as P  # noqa: E402
 import qvtest as qt  # noqa: E402
 
 # Items of 组合框1 and 组合框2.
@@ -139,7 +140,7 @@ class HotkeyCase(unittest.TestCase):
     def label_notify(self, app, control_id, wparam):
         """Sends LabelNotify from another process; returns when it was sent and checks the answer 0."""
         before = hk.now()
-        answer = app.send(control_id, qt.LABEL_NOTIFY, wparam, 0)
+        answer = app.send(control_id, P.LABEL_NOTIFY, wparam, 0)
         self.assertEqual(answer, {"sent": True, "result": 0},
                          f"LabelNotify {wparam} to {control_id:#x}: answer")
         return before, hk.now()
@@ -389,28 +390,28 @@ class HotkeyMessagesTest(OneCopyCase):
         self.choose_interval(self.app, ITEM_1000)
 
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
-        sent, answered = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F7)
+        sent, answered = self.label_notify(self.app, P.CONTROLS["标签3"], P.HOTKEY_F7)
         self.expect_fast_clicking(sent, "LabelNotify 33001", latest=answered)
-        sent, _ = self.label_notify(self.app, qt.标签3, qt.HOTKEY_F8)
+        sent, _ = self.label_notify(self.app, P.CONTROLS["标签3"], P.HOTKEY_F8)
         self.expect_fast_stop(sent, "after LabelNotify 33002")
 
     def test_2_label_notify_with_other_ids_or_labels_changes_nothing(self):
         # Stopped: nothing starts.
-        sent, _ = self.label_notify(self.app, qt.标签3, 0)
-        self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
+        sent, _ = self.label_notify(self.app, P.CONTROLS["标签3"], 0)
+        self.label_notify(self.app, P.CONTROLS["标签4"], P.HOTKEY_F7)
         self.expect_no_press(sent, what="LabelNotify 0 to 标签3 and 33001 to 标签4 while stopped",
                              watch_from=hk.now(), quiet_ms=FAST_QUIET_MS + 300)
 
         # Clicking: neither a restart nor a stop may follow.
         self.click_fast_with_slow_chosen()
-        sent, _ = self.label_notify(self.app, qt.标签3, 0)
-        self.label_notify(self.app, qt.标签4, qt.HOTKEY_F7)
-        self.label_notify(self.app, qt.标签4, qt.HOTKEY_F8)
+        sent, _ = self.label_notify(self.app, P.CONTROLS["标签3"], 0)
+        self.label_notify(self.app, P.CONTROLS["标签4"], P.HOTKEY_F7)
+        self.label_notify(self.app, P.CONTROLS["标签4"], P.HOTKEY_F8)
         self.expect_fast_clicking(sent, "LabelNotify 0 to 标签3 and 33001/33002 to 标签4 while clicking", count=12)
         self.stop_fast("F8")
 
     def test_3_wm_hotkey_with_foreign_ids_changes_nothing(self):
-        foreign = (qt.HOTKEY_ID_BASE, qt.HOTKEY_ID_BASE + 3, -1, -2)
+        foreign = (P.HOTKEY_F7 - 1, P.HOTKEY_F8 + 1, -1, -2)
         # Stopped: nothing starts.
         posted = hk.now()
         for hotkey_id in foreign:
@@ -435,10 +436,10 @@ class HotkeyMessagesTest(OneCopyCase):
 
     def test_4_wm_hotkey_with_the_key_ids_acts_like_a_press(self):
         posted = hk.now()
-        self.post_hotkey(self.app, qt.HOTKEY_F7)
+        self.post_hotkey(self.app, P.HOTKEY_F7)
         self.expect_fast_clicking(posted, "WM_HOTKEY 33001", latest=hk.now())
         posted = hk.now()
-        self.post_hotkey(self.app, qt.HOTKEY_F8)
+        self.post_hotkey(self.app, P.HOTKEY_F8)
         self.expect_fast_stop(posted, "after WM_HOTKEY 33002")
 
     def test_5_exit_button_ends_with_exit_code_0(self):

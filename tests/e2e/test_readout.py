@@ -1,18 +1,29 @@
 #!/usr/bin/env python3
-"""The cursor position readout: 标签6 follows the X pointer, also while clicking is on, and draws
-its text black with a white copy one pixel right and down."""
+"""The cursor position readout: 标签6 follows the X pointer, also while clicking is on, shows a new
+position as often as a timer of its period ticks, and draws its text black with a white copy one
+pixel right and down."""
 
+import re
+import sys
 import time
 import unittest
 
 import qvtest as q
 import keyboard_util as k
+from support import pace
 from support.screen import steady_crop
 
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
 # A few ticks of the 100 ms readout plus the inspector's own start.
 READOUT_DEADLINE = 1.5
+# The readout's period, and the path the cursor takes while its pace is measured: a row below the
+# window, one pixel further every millisecond or so (left, right, y).
+READOUT_PERIOD_MS = 100
+PACE_SECONDS = 3
+PACE_ROW = (100, 700, 560)
+# Room for a noisy machine, none for a halved or doubled rate.
+PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 class ReadoutTest(unittest.TestCase):
@@ -59,6 +70,25 @@ class ReadoutTest(unittest.TestCase):
         for x, y in points:
             with self.subTest(point=(x, y)):
                 self.assertEqual(self.move_and_read(x, y), f"{x},{y}")
+
+    def test_shows_a_new_position_at_the_pace_of_a_timer_of_its_period(self):
+        # Another process moves the cursor far more often than the readout ticks and notes every new
+        # text of 标签6; beside it a SetTimer(100 ms) of its own gives the platform's pace for that period.
+        left, right, y = PACE_ROW
+        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, PACE_SECONDS * 1000, PACE_ROW)
+        texts, ticks = answer["texts"], answer["ticks"]
+        self.assertGreaterEqual(len(ticks), PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
+        self.assertGreaterEqual(answer["moves"], 5 * len(texts), "the cursor moved less often than the readout showed it")
+        strays = [text for _, text in texts
+                  if not (m := re.fullmatch(rf"(\d+),{y}", text)) or not left <= int(m[1]) <= right]
+        self.assertEqual(strays, [], "texts that name no place the cursor was moved to")
+        shown = pace.within([at for at, _ in texts], ticks[0], ticks[-1])
+        ratio = pace.per_second(shown) / pace.per_second(ticks)
+        print(f"\n  readout: {pace.per_second(shown):.2f} new texts/s, platform {pace.per_second(ticks):.2f} ticks/s: "
+              f"{ratio:.2f}", file=sys.stderr)
+        self.assertTrue(PACE_LOW <= ratio <= PACE_HIGH,
+                        f"{len(shown)} new texts at {pace.per_second(shown):.2f}/s while SetTimer({READOUT_PERIOD_MS}) "
+                        f"ticked {pace.per_second(ticks):.2f}/s in another process: {ratio:.2f} of its pace")
 
     def test_follows_the_pointer_while_clicking(self):
         # The clicks land on a recording target away from the window.

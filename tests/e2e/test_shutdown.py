@@ -11,6 +11,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from keyboard_util import readout_follows_pointer  # noqa: E402
 
@@ -112,7 +113,7 @@ class RequestsFromOtherPrograms(unittest.TestCase):
         cls.program.kill()
 
     def test_foreign_destroy_request_is_ignored(self):
-        self.assertTrue(self.program.post("main", q.DESTROY_REQUEST)["posted"])
+        self.assertTrue(self.program.post("main", P.DESTROY_REQUEST)["posted"])
         # A timer message comes only once no posted one is waiting: a readout tick after the post
         # shows that the request has been handled.
         readout_follows_pointer(self.program, 600, 500)

@@ -11,7 +11,10 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
+
+C = P.CONTROLS
 
 WS_CHILD = 0x40000000
 WS_VISIBLE = 0x10000000
@@ -57,39 +60,36 @@ KIND_CLASS = {"label": LABEL, "timer": TIMER, "group": GROUP, "button": BUTTON, 
 # In control order, which is also the stacking order among siblings (top first).
 # name, kind, id, parent, left, top, width, height, place in the main window's client area, visible, tab stop
 CONTROLS = [
-    ("标签4", "label", q.标签4, q.分组框6, 10, 17, 81, 21, (13, 74), True, False),
-    ("时钟1", "timer", q.时钟1, q.分组框4, 126, 60, 24, 24, (240, 67), False, False),
-    ("标签3", "label", q.标签3, MAIN, 24, 232, 208, 72, (24, 232), False, False),
-    ("标签7", "label", q.标签7, q.分组框6, 11, 39, 93, 28, (14, 96), True, False),
-    ("分组框6", "group", q.分组框6, q.分组框1, 3, 58, 109, 70, (3, 57), True, False),
-    ("鼠标位置时钟", "timer", q.鼠标位置时钟, q.分组框1, 424, 448, 48, 32, (424, 447), False, False),
-    ("标签6", "label", q.标签6, q.分组框3, 14, 17, 87, 24, (17, 24), True, False),
-    ("按钮5", "button", q.按钮5, q.分组框4, 106, 94, 54, 21, (220, 101), True, True),
-    ("按钮2", "button", q.按钮2, q.分组框4, 5, 92, 91, 23, (119, 99), True, True),
-    ("按钮1", "button", q.按钮1, q.分组框4, 5, 69, 91, 23, (119, 76), True, True),
-    ("组合框2", "combo", q.组合框2, q.分组框4, 87, 23, 72, 20, (201, 30), True, True),
-    ("组合框1", "combo", q.组合框1, q.分组框4, 7, 24, 74, 20, (121, 31), True, True),
-    ("分组框4", "group", q.分组框4, q.分组框1, 114, 8, 166, 120, (114, 7), True, False),
-    ("分组框3", "group", q.分组框3, q.分组框1, 3, 8, 109, 48, (3, 7), True, False),
-    ("分组框1", "group", q.分组框1, MAIN, 0, -1, 288, 137, (0, -1), True, False),
+    ("标签4", "label", C["标签4"], C["分组框6"], 10, 17, 81, 21, (13, 74), True, False),
+    ("时钟1", "timer", C["时钟1"], C["分组框4"], 126, 60, 24, 24, (240, 67), False, False),
+    ("标签3", "label", C["标签3"], MAIN, 24, 232, 208, 72, (24, 232), False, False),
+    ("标签7", "label", C["标签7"], C["分组框6"], 11, 39, 93, 28, (14, 96), True, False),
+    ("分组框6", "group", C["分组框6"], C["分组框1"], 3, 58, 109, 70, (3, 57), True, False),
+    ("鼠标位置时钟", "timer", C["鼠标位置时钟"], C["分组框1"], 424, 448, 48, 32, (424, 447), False, False),
+    ("标签6", "label", C["标签6"], C["分组框3"], 14, 17, 87, 24, (17, 24), True, False),
+    ("按钮5", "button", C["按钮5"], C["分组框4"], 106, 94, 54, 21, (220, 101), True, True),
+    ("按钮2", "button", C["按钮2"], C["分组框4"], 5, 92, 91, 23, (119, 99), True, True),
+    ("按钮1", "button", C["按钮1"], C["分组框4"], 5, 69, 91, 23, (119, 76), True, True),
+    ("组合框2", "combo", C["组合框2"], C["分组框4"], 87, 23, 72, 20, (201, 30), True, True),
+    ("组合框1", "combo", C["组合框1"], C["分组框4"], 7, 24, 74, 20, (121, 31), True, True),
+    ("分组框4", "group", C["分组框4"], C["分组框1"], 114, 8, 166, 120, (114, 7), True, False),
+    ("分组框3", "group", C["分组框3"], C["分组框1"], 3, 8, 109, 48, (3, 7), True, False),
+    ("分组框1", "group", C["分组框1"], MAIN, 0, -1, 288, 137, (0, -1), True, False),
 ]
 
 TEXTS = {
-    q.标签4: "Drenlow制作",
-    q.标签3: "标签",
-    q.分组框6: "作者信息",
-    q.按钮5: "退 出",
-    q.按钮2: "按F8停止点击",
-    q.按钮1: "按F7开始点击",
-    q.分组框4: "鼠标点击",
-    q.分组框3: "鼠标所在位置",
-    q.分组框1: "",
+    C["标签4"]: "Drenlow制作",
+    C["标签3"]: "标签",
+    C["分组框6"]: "作者信息",
+    C["按钮5"]: "退 出",
+    C["按钮2"]: "按F8停止点击",
+    C["按钮1"]: "按F7开始点击",
+    C["分组框4"]: "鼠标点击",
+    C["分组框3"]: "鼠标所在位置",
+    C["分组框1"]: "",
 }
 
-COMBO_ITEMS = {
-    q.组合框1: ["左键单击", "左键双击", "右键单击", "右键双击"],
-    q.组合框2: ["1毫秒/下", "50毫秒/下", "500毫秒/下", "1000毫秒/下"],
-}
+COMBOS = (C["组合框1"], C["组合框2"])
 COMBO_CREATED_HEIGHT = 160
 
 ICON_IMAGE = Path(__file__).resolve().parents[2] / "resources" / "icon_image.bin"
@@ -154,9 +154,9 @@ class MainWindowAsOpened(unittest.TestCase):
     def tearDownClass(cls):
         cls.program.kill()
 
-    def test_caption_and_class(self):
+    # The caption, the control numbers and the list items: test_published.py.
+    def test_class(self):
         self.assertEqual(self.dump["class"], q.MAIN_CLASS)
-        self.assertEqual(self.dump["caption"], q.CAPTION)
 
     def test_outer_size_and_centred_on_screen(self):
         w = self.dump["window"]
@@ -178,9 +178,6 @@ class MainWindowAsOpened(unittest.TestCase):
 
     def test_window_class_style(self):
         self.assertEqual(self.dump["class_style"], CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW)
-
-    def test_exactly_the_fifteen_controls(self):
-        self.assertEqual(sorted(self.controls), sorted(c[2] for c in CONTROLS))
 
     def test_controls_kind_place_style_and_visibility(self):
         origin = self.dump["client_origin"]
@@ -231,22 +228,21 @@ class MainWindowAsOpened(unittest.TestCase):
         for cid, text in TEXTS.items():
             with self.subTest(control=hex(cid)):
                 self.assertEqual(self.controls[cid]["text"], text)
-        greeting = self.controls[q.标签7]["text"]
+        greeting = self.controls[C["标签7"]]["text"]
         self.assertRegex(greeting, r"[\u4e00-\u9fff]", "the greeting is a short Chinese line")
-        self.assertRegex(self.controls[q.标签6]["text"], r"^(|-?\d+,-?\d+)$")
+        self.assertRegex(self.controls[C["标签6"]]["text"], r"^(|-?\d+,-?\d+)$")
 
-    def test_combo_items_and_selection(self):
-        for cid, items in COMBO_ITEMS.items():
+    def test_combo_selection_and_closed_list(self):
+        for cid in COMBOS:
             with self.subTest(combo=hex(cid)):
                 c = self.controls[cid]
-                self.assertEqual(c["items"], items)
                 self.assertEqual(c["selection"], 0)
                 self.assertFalse(c["dropped"])
 
     def test_combo_list_items_one_pixel_taller(self):
-        if not self.controls[q.组合框1]["item_height_settable"]:
+        if not self.controls[C["组合框1"]]["item_height_settable"]:
             self.skipTest("this system ignores CB_SETITEMHEIGHT for the items of a combo box that is not owner-drawn")
-        for cid in COMBO_ITEMS:
+        for cid in COMBOS:
             with self.subTest(combo=hex(cid)):
                 c = self.controls[cid]
                 self.assertEqual(c["item_height"], c["standard_item_height"] + 1)
@@ -256,7 +252,7 @@ class MainWindowAsOpened(unittest.TestCase):
         # give the height the combo box was created with, less the system's one-pixel seam, plus what a
         # font taller than the one of its creation adds to the field: exactly what a standard drop-down
         # list created as high with the same font reaches.
-        for cid in COMBO_ITEMS:
+        for cid in COMBOS:
             with self.subTest(combo=hex(cid)):
                 c = self.controls[cid]
                 total = height(c["screen"]) + height(c["dropped_rect"])
@@ -272,7 +268,7 @@ class MainWindowAsOpened(unittest.TestCase):
 
         def drawn(image):
             # The controls are drawn; the cursor readout, drawn last, shows its black text.
-            return sum(p == (0, 0, 0) for p in pixels_in(image, q.标签6)) > 0
+            return sum(p == (0, 0, 0) for p in pixels_in(image, C["标签6"])) > 0
         shot, image = q.screenshot_when("window", drawn)
 
         # The small window icon stands at the left of the caption. The caption colour shows through its
@@ -289,12 +285,12 @@ class MainWindowAsOpened(unittest.TestCase):
         def pixels_of(cid, rows=None):
             return pixels_in(image, cid, rows)
 
-        for cid in (q.分组框3, q.分组框4, q.分组框6):
+        for cid in (C["分组框3"], C["分组框4"], C["分组框6"]):
             with self.subTest(group_caption=hex(cid)):
                 self.assertGreaterEqual(sum(map(is_red, pixels_of(cid, rows=14))), 15, f"red caption ({shot})")
-        self.assertGreaterEqual(sum(map(is_red, pixels_of(q.标签4))), 15, f"red signature ({shot})")
-        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(q.标签7))), 15, f"green greeting ({shot})")
-        self.assertEqual(sum(map(is_red, pixels_of(q.按钮1))), 0, "buttons keep the system colours")
+        self.assertGreaterEqual(sum(map(is_red, pixels_of(C["标签4"]))), 15, f"red signature ({shot})")
+        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(C["标签7"]))), 15, f"green greeting ({shot})")
+        self.assertEqual(sum(map(is_red, pixels_of(C["按钮1"]))), 0, "buttons keep the system colours")
         print(f"\n  screenshot: {shot}; caption icon difference {score:.1f} (upside down {upside_down:.1f})",
               file=sys.stderr)
 
@@ -351,9 +347,9 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
         w, y = self.caption_row()
         self.program.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
         # Posted messages are handled in order: once a selection posted after it shows, it was handled.
-        self.program.post(q.组合框1, q.CB_SETCURSEL, 3)
-        self.addCleanup(self.program.send, q.组合框1, q.CB_SETCURSEL, 0)
-        q.wait_until(lambda: self.program.control(q.组合框1)["selection"] == 3, 5, 0.05, "the posted selection")
+        self.program.post(C["组合框1"], q.CB_SETCURSEL, 3)
+        self.addCleanup(self.program.send, C["组合框1"], q.CB_SETCURSEL, 0)
+        q.wait_until(lambda: self.program.control(C["组合框1"])["selection"] == 3, 5, 0.05, "the posted selection")
         d = self.program.dump()
         self.assertEqual(d["window"], w, "SC_MAXIMIZE must not change the window")
         self.assertFalse(d["zoomed"])

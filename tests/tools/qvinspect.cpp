@@ -55,8 +55,6 @@ std::wstring WindowText(HWND hwnd) {
   return buffer;
 }
 
-std::uint32_t IdOf(HWND hwnd) { return static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWLP_ID)); }
-
 struct Options {
   DWORD pid = 0;
   DWORD waitMs = 0;
@@ -82,24 +80,6 @@ HWND WaitFor(DWORD waitMs, Find find) {
 
 HWND FindMain(const Options& options) {
   return WaitFor(options.waitMs, [&] { return FindMainOnce(options); });
-}
-
-std::vector<HWND> Descendants(HWND root) {
-  std::vector<HWND> all;
-  EnumChildWindows(
-      root,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
-  return all;
-}
-
-HWND FindControl(HWND main, std::uint32_t id) {
-  for (HWND hwnd : Descendants(main))
-    if (IdOf(hwnd) == id) return hwnd;
-  return nullptr;
 }
 
 int ZOrderIndex(HWND hwnd) {

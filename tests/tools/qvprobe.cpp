@@ -7,6 +7,11 @@
 //   qvprobe keys <ms>                    for <ms>: one line per key press that reaches Wine's input
 //                                        (low-level keyboard hook), with its time in milliseconds on the
 //                                        QueryPerformanceCounter clock; a "ready" line once hooked
+//   qvprobe ticks <pid> <control> <ms> <count> <max ms>
+//                                        WM_TIMER sent to <control> of the main window, one after the
+//                                        other, each waited for (a timer element's tick as often as the
+//                                        program takes one): for at least <ms> and <count> answers, at
+//                                        most <max ms>
 //
 // Every API result is printed as the API gave it, together with its error code where it can fail, so
 // that a figure the platform does not provide shows up as such instead of as a plausible zero. What
@@ -245,6 +250,30 @@ int CmdPing(DWORD pid, int count, UINT timeoutMs) {
   return failures == 0 ? 0 : 3;
 }
 
+int CmdTicks(DWORD pid, std::uint32_t controlId, DWORD ms, DWORD count, DWORD maxMs) {
+  HWND main = FindMain(pid);
+  if (main == nullptr) return Fail("main window not found");
+  HWND control = FindControl(main, controlId);
+  if (control == nullptr) return Fail("control not found");
+  long long answered = 0, failures = 0;
+  const double start = NowMs();
+  for (double now = start; (now - start < ms || answered < count) && now - start < maxMs && failures < 10;
+       now = NowMs()) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(control, WM_TIMER, qv::kTimerId, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0) {
+      ++answered;
+    } else {
+      ++failures;
+    }
+  }
+  Print(Object()
+            .Add("answered", Num(answered))
+            .Add("failures", Num(failures))
+            .Add("ms", Real(NowMs() - start))
+            .Str());
+  return failures == 0 ? 0 : 3;
+}
+
 LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)) {
     const double at = NowMs();
@@ -278,7 +307,9 @@ int main() {
   if (command == L"cpu" && args.size() >= 3) return CmdCpu(number(1), number(2));
   if (command == L"ping" && args.size() >= 4) return CmdPing(number(1), static_cast<int>(number(2)), number(3));
   if (command == L"keys" && args.size() >= 2) return CmdKeys(number(1));
-  std::fputs("usage: qvprobe stats <pid> | cpu <pid> <ms> | ping <pid> <count> <ms> | keys <ms>\n",
+  if (command == L"ticks" && args.size() >= 6) return CmdTicks(number(1), number(2), number(3), number(4), number(5));
+  std::fputs("usage: qvprobe stats <pid> | cpu <pid> <ms> | ping <pid> <count> <ms> | keys <ms> | "
+             "ticks <pid> <control> <ms> <count> <max ms>\n",
              stderr);
   return 2;
 }

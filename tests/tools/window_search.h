@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "events/ids.h"
 #include "tool_io.h"
@@ -45,6 +47,27 @@ inline HWND FindTopLevel(const std::function<bool(HWND)>& matches) {
 
 inline HWND FindMainWindow(DWORD pid) {
   return FindTopLevel([pid](HWND hwnd) { return ClassOf(hwnd) == kMainClass && ProcessOf(hwnd) == pid; });
+}
+
+inline std::uint32_t IdOf(HWND hwnd) { return static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWLP_ID)); }
+
+inline std::vector<HWND> Descendants(HWND root) {
+  std::vector<HWND> all;
+  EnumChildWindows(
+      root,
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+// A control of the main window by its control number, at any depth; null when there is none.
+inline HWND FindControl(HWND main, std::uint32_t id) {
+  for (HWND hwnd : Descendants(main))
+    if (IdOf(hwnd) == id) return hwnd;
+  return nullptr;
 }
 
 }  // namespace qvtools

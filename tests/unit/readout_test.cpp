@@ -14,6 +14,7 @@ namespace {
 
 using qvtest::AllocateCall;
 using qvtest::QueryCall;
+using qvtest::ReleaseCall;
 using qvtest::SeamCall;
 
 struct TextCase {
@@ -69,9 +70,27 @@ TEST_F(ReadoutTickTest, QueriesXThenYAndAllocatesTheThreeTextsByTheirLengths) {
     ReadoutTick();
     const std::string x = std::to_string(c.x);
     const std::string y = std::to_string(c.y);
-    EXPECT_EQ(seams_.calls(), (std::vector<SeamCall>{QueryCall(), AllocateCall(x.size() + 1), QueryCall(),
-                                                      AllocateCall(y.size() + 1),
-                                                      AllocateCall(std::strlen(c.text) + 1)}));
+    EXPECT_EQ(qvtest::WithoutBlocks(seams_.calls()),
+              (std::vector<SeamCall>{QueryCall(), AllocateCall(x.size() + 1), QueryCall(), AllocateCall(y.size() + 1),
+                                     AllocateCall(std::strlen(c.text) + 1), ReleaseCall(), ReleaseCall(),
+                                     ReleaseCall()}));
+    EXPECT_EQ(Readout().caption(), c.text);
+  }
+}
+
+// A tick that kept one text would lose a few bytes ten times a second for as long as the program runs.
+TEST_F(ReadoutTickTest, EachTickReleasesExactlyTheBlocksItAllocatedEachOnce) {
+  for (const TextCase& c : kTexts) {
+    SCOPED_TRACE(c.text);
+    seams_.AnswerQueries({{{c.x, c.y}, TRUE}});
+    ReadoutTick();
+    std::vector<const void*> allocated;
+    for (const SeamCall& call : seams_.CallsOf(SeamCall::Allocate)) allocated.push_back(call.block);
+    std::vector<const void*> released;
+    for (const SeamCall& call : seams_.CallsOf(SeamCall::Release)) released.push_back(call.block);
+    ASSERT_EQ(allocated.size(), 3u);
+    // The text of x, then that of y, then the joined text: each block given back once, and nothing else.
+    EXPECT_EQ(released, allocated);
     EXPECT_EQ(Readout().caption(), c.text);
   }
 }

@@ -114,6 +114,10 @@ std::string Describe(const SeamCall& call) {
       break;
     case SeamCall::Allocate:
       out << "allocate(" << call.bytes << ")";
+      if (call.block != nullptr) out << " = " << call.block;
+      break;
+    case SeamCall::Release:
+      out << "release(" << call.block << ")";
       break;
   }
   return out.str();
@@ -142,6 +146,13 @@ SeamCall AllocateCall(std::size_t bytes) {
   SeamCall call{SeamCall::Allocate};
   call.bytes = bytes;
   return call;
+}
+
+SeamCall ReleaseCall() { return SeamCall{SeamCall::Release}; }
+
+std::vector<SeamCall> WithoutBlocks(std::vector<SeamCall> calls) {
+  for (SeamCall& call : calls) call.block = nullptr;
+  return calls;
 }
 
 RecordingSeams::RecordingSeams() { AnswerQueries({{{123, 456}, TRUE}}); }
@@ -177,9 +188,18 @@ HWND RecordingSeams::MakeWindow(DWORD exStyle, const char* className, const char
 }
 
 void* RecordingSeams::Allocate(std::size_t bytes) {
-  calls_.push_back(AllocateCall(bytes));
-  if (failAllocations_) return nullptr;
-  return Platform::Allocate(bytes);
+  SeamCall call = AllocateCall(bytes);
+  void* block = failAllocations_ ? nullptr : Platform::Allocate(bytes);
+  call.block = block;
+  calls_.push_back(call);
+  return block;
+}
+
+void RecordingSeams::Release(void* block) {
+  SeamCall call = ReleaseCall();
+  call.block = block;
+  calls_.push_back(call);
+  Platform::Release(block);
 }
 
 bool RecordingSeams::QueryCursor(POINT& point) {

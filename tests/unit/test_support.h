@@ -61,7 +61,7 @@ class RecordingWindow {
 
 // A call that the program made through a platform seam.
 struct SeamCall {
-  enum Kind { Query, Move, Button, Allocate };
+  enum Kind { Query, Move, Button, Allocate, Release };
   Kind kind;
   DWORD flag = 0;       // Button
   std::int32_t x = 0;   // Move: x; Button: dx
@@ -69,6 +69,7 @@ struct SeamCall {
   DWORD data = 0;       // Button
   ULONG_PTR extra = 0;  // Button
   std::size_t bytes = 0;  // Allocate
+  const void* block = nullptr;  // Allocate: the block given; Release: the block given back
 
   bool operator==(const SeamCall&) const = default;
 };
@@ -79,10 +80,14 @@ SeamCall QueryCall();
 SeamCall MoveCall(std::int32_t x, std::int32_t y);
 SeamCall ButtonCall(DWORD flag, std::int32_t dx, std::int32_t dy);
 SeamCall AllocateCall(std::size_t bytes);
+SeamCall ReleaseCall();
+// The calls with the blocks left out, to compare with expectations that cannot know the addresses.
+std::vector<SeamCall> WithoutBlocks(std::vector<SeamCall> calls);
 
-// System services that record the cursor query, cursor move, button injection and allocation instead of
-// touching the real mouse. The cursor query answers from a script: the n-th query gets the n-th answer,
-// the last answer repeats. Window creation can be made to fail at the n-th call.
+// System services that record the cursor query, cursor move, button injection, allocation and release
+// (both passed on to the system) instead of touching the real mouse. The cursor query answers from a
+// script: the n-th query gets the n-th answer, the last answer repeats. Window creation can be made to
+// fail at the n-th call.
 class RecordingSeams : public qv::Platform {
  public:
   struct Answer {
@@ -103,6 +108,7 @@ class RecordingSeams : public qv::Platform {
   HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y, int width,
                   int height, HWND parent, UINT_PTR id, void* param) override;
   void* Allocate(std::size_t bytes) override;
+  void Release(void* block) override;
   bool QueryCursor(POINT& point) override;
   void MoveCursor(int x, int y) override;
   void SendButtonEvent(DWORD flag, int dx, int dy) override;

@@ -1,0 +1,129 @@
+#!/usr/bin/env python3
+"""The values people and other programs rely on, as tests/e2e/published.py writes them: the program's
+own header (read through `qvinspect constants`) and the running program must both agree with it.
+
+The running program is asked from outside: its caption, the control numbers of its child windows,
+its list items, and which message number and hot-key ids 标签3 acts on, seen as clicks that arrive
+(or do not) on a recording window under the pointer.
+"""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import published as P  # noqa: E402
+import qvtest as q  # noqa: E402
+from support.clock import now_ms  # noqa: E402
+
+# Right of the centred program window, inside the 800x600 desktop (screen coordinates).
+TARGET_RECT = (560, 40, 200, 150)
+SPOT = (660, 115)
+# Clicking every 50 ms shows a start within a fraction of a second, a stop as twelve quiet intervals.
+FAST_ITEM = P.INTERVALS_MS.index(50)
+QUIET_S = 0.6
+# A press this long after a stop was sent had already been on its way.
+IN_FLIGHT_MS = 150
+# Numbers near LabelNotify that 标签3 must not take for it.
+NOT_LABEL_NOTIFY = (P.LABEL_NOTIFY - 1, P.LABEL_NOTIFY + 1, P.LABEL_NOTIFY - 0x10, P.DESTROY_REQUEST)
+
+
+def hexed(value):
+    if isinstance(value, dict):
+        return {k: hexed(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [hexed(v) for v in value]
+    return hex(value) if isinstance(value, int) else value
+
+
+class TheHeader(unittest.TestCase):
+    """The numbers the tools drive the program with are the published ones."""
+
+    def test_header_agrees_with_the_published_values(self):
+        c = q.CONSTANTS
+        cases = [
+            ("caption", c.caption, P.CAPTION),
+            ("window number", c.main_window_number, P.MAIN_WINDOW_NUMBER),
+            ("control numbers", c.controls, P.CONTROLS),
+            ("DestroyRequest", c.messages["destroy_request"], P.DESTROY_REQUEST),
+            ("LabelNotify", c.messages["label_notify"], P.LABEL_NOTIFY),
+            ("timer id", c.timer_id, P.TIMER_ID),
+            ("hot-key ids of F7 and F8", [c.hotkey_id(1), c.hotkey_id(2)], [P.HOTKEY_F7, P.HOTKEY_F8]),
+            ("intervals", c.intervals_ms, P.INTERVALS_MS),
+        ]
+        for what, header, published in cases:
+            with self.subTest(what):
+                self.assertEqual(hexed(header), hexed(published), f"{what}: src/events/ids.h against published.py")
+
+
+class TheRunningProgram(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        q.pointer_into_desktop(*SPOT)
+        cls.app = q.Quorvin()
+        try:
+            cls.dump = cls.app.wait_window()
+            cls.target = q.ClickTarget(*TARGET_RECT, seconds=120, name="published-target")
+        except BaseException:
+            cls.app.kill()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.target.close()
+        cls.app.close_expecting_success()
+
+    def by_number(self):
+        return {c["id"]: c for c in self.dump["controls"]}
+
+    def test_caption_and_its_code_page_936_bytes(self):
+        self.assertEqual(self.dump["caption"], P.CAPTION)
+        # The program's narrow texts are code page 936 in the executable.
+        self.assertIn(P.CAPTION.encode(P.CAPTION_CODE_PAGE), Path(q.EXE).read_bytes())
+
+    def test_child_windows_carry_the_fifteen_control_numbers(self):
+        numbers = [c["id"] for c in self.dump["controls"]]
+        self.assertEqual(len(numbers), len(set(numbers)), f"control numbers used twice: {hexed(numbers)}")
+        self.assertEqual(sorted(hexed(numbers)), sorted(hexed(list(P.CONTROLS.values()))))
+
+    def test_list_items(self):
+        controls = self.by_number()
+        for name, items in (("组合框1", P.KIND_ITEMS), ("组合框2", [text for text, _ in P.INTERVAL_ITEMS])):
+            with self.subTest(name):
+                self.assertEqual(controls[P.CONTROLS[name]]["items"], items)
+
+    def notify(self, message, hotkey_id):
+        """Sends `message` with a hot-key id to 标签3 from this process; returns once it was handled."""
+        answer = self.app.send(P.CONTROLS["标签3"], message, hotkey_id, 0)
+        self.assertTrue(answer["sent"], f"message {message:#x} to 标签3: {answer}")
+        return now_ms()
+
+    def no_press_after(self, since, what):
+        q.stays(lambda: self.target.times(since), [], QUIET_S, f"presses after {what}")
+
+    def test_label_notify_and_the_hot_key_ids(self):
+        answer = self.app.inspect("setsel", hex(q.组合框2), FAST_ITEM)
+        self.assertEqual(answer["result"], FAST_ITEM)
+        q.mouse_move(*SPOT)
+        others = ", ".join(hex(n) for n in NOT_LABEL_NOTIFY)
+
+        # Stopped: only LabelNotify with F7's id starts the clicking.
+        since = now_ms()
+        for number in NOT_LABEL_NOTIFY:
+            self.notify(number, P.HOTKEY_F7)
+        self.notify(P.LABEL_NOTIFY, P.HOTKEY_F8)
+        self.no_press_after(since, f"{others} with {P.HOTKEY_F7} and LabelNotify with {P.HOTKEY_F8}")
+        started = self.notify(P.LABEL_NOTIFY, P.HOTKEY_F7)
+        self.target.wait_presses(started, 3, 3)
+
+        # Clicking: only LabelNotify with F8's id stops it.
+        since = now_ms()
+        for number in NOT_LABEL_NOTIFY:
+            self.notify(number, P.HOTKEY_F8)
+        self.target.wait_presses(since, 12, 3)
+        stopped = self.notify(P.LABEL_NOTIFY, P.HOTKEY_F8)
+        self.target.wait_stopped(stopped, QUIET_S * 1000, stopped + IN_FLIGHT_MS, what="LabelNotify with F8's id")
+
+
+if __name__ == "__main__":
+    q.main()

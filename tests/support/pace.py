@@ -1,0 +1,59 @@
+"""The platform's own timer pace, measured beside the program in the same run (tests/tools/qvpace):
+a rate is compared with what SetTimer gives another process at that moment, under the same load,
+never with a figure written down on another day."""
+
+import json
+import subprocess
+
+from .env import read_output, spawn, tool
+
+
+def _answer(proc, timeout, what):
+    try:
+        proc.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        raise AssertionError(f"qvpace {what} did not finish within {timeout} s") from None
+    lines = [line for line in read_output(proc.qv_out).splitlines() if line.startswith("{")]
+    answer = json.loads(lines[-1]) if lines else {}
+    if "error" in answer or not lines:
+        raise AssertionError(f"qvpace {what}: {answer or read_output(proc.qv_err)[-300:]} (exit {proc.returncode})")
+    return answer
+
+
+class PlatformTimer:
+    """SetTimer(period_ms) on a window of another process for `ms`, started at once."""
+
+    def __init__(self, period_ms, ms):
+        self.ms = ms
+        self.proc = spawn([tool("qvpace"), "timer", int(period_ms), int(ms)])
+
+    def ticks(self):
+        """The times (shared clock) at which its WM_TIMER messages were fetched; waits for its end."""
+        return _answer(self.proc, self.ms / 1000 + 30, "timer")["ticks"]
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def follow(pid, control, period_ms, ms, row):
+    """qvpace follow: moves the cursor along `row` (left, right, y) one pixel at a time for `ms`, and
+    records every change of the control's text beside SetTimer(period_ms). Returns its answer:
+    moves, texts ([time, text] per change) and ticks."""
+    left, right, y = row
+    proc = spawn([tool("qvpace"), "follow", pid, hex(control), int(period_ms), int(ms), left, right, y])
+    return _answer(proc, ms / 1000 + 30, "follow")
+
+
+def per_second(times):
+    """Events per second from the first to the last of `times` (sorted); 0 for fewer than two."""
+    if len(times) < 2 or times[-1] <= times[0]:
+        return 0.0
+    return (len(times) - 1) * 1000.0 / (times[-1] - times[0])
+
+
+def within(times, first, last):
+    return [t for t in times if first <= t <= last]

@@ -73,6 +73,8 @@ class Label final : public Control {
   // A null text counts as empty.
   void SetCaption(const char* text);
   std::string_view caption() const { return caption_; }
+  // The font it paints its caption with.
+  HFONT font() const { return font_.handle(); }
 
   static bool RegisterWindowClass();
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clicker/clicker.h"
+#include "published_values.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 
@@ -40,21 +41,16 @@ std::vector<SeamCall> Queried(std::vector<SeamCall> click) {
 class ClickSchedulingTest : public qvtest::MainWindowTest {};
 
 TEST_F(ClickSchedulingTest, StartWritesThePeriodOfTheChosenInterval) {
-  struct Case {
-    int selection;
-    std::int32_t interval;
-  };
-  const Case cases[] = {{0, 1}, {1, 50}, {2, 500}, {3, 1000}};
   // Right after building, 组合框2 shows item 0 and 时钟1 is stopped.
   EXPECT_EQ(SelectionOf(组合框2), 0);
   EXPECT_EQ(ClickInterval(), 0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "selection " << c.selection);
+  for (int selection = 0; selection < static_cast<int>(published::kIntervalsMs.size()); ++selection) {
+    SCOPED_TRACE(testing::Message() << "selection " << selection);
     StopClicking();
-    Select(组合框2, c.selection);
-    ASSERT_EQ(SelectionOf(组合框2), c.selection);
+    Select(组合框2, selection);
+    ASSERT_EQ(SelectionOf(组合框2), selection);
     StartClicking();
-    EXPECT_EQ(ClickInterval(), c.interval);
+    EXPECT_EQ(ClickInterval(), published::kIntervalsMs[static_cast<std::size_t>(selection)]);
     EXPECT_TRUE(Timer(qv::ctl::时钟1).armed());
   }
   // From one period straight to another.

@@ -2,6 +2,7 @@
 // that the window handles itself.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,16 @@ class FocusTest : public qvtest::MainWindowTest {
     message.wParam = key;
     return Main().PreTranslate(message);
   }
-  void HoldShift(bool down) {
+  // Modifiers as the keyboard state of this thread holds them, which GetKeyState reads.
+  void Hold(std::initializer_list<int> modifiers, bool down) {
     BYTE keys[256];
     ::GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    keys[VK_LSHIFT] = down ? 0x80 : 0;
+    for (const int key : modifiers) keys[key] = down ? 0x80 : 0;
     ::SetKeyboardState(keys);
   }
+  void HoldShift(bool down) { Hold({VK_SHIFT, VK_LSHIFT}, down); }
   void TearDown() override {
-    HoldShift(false);
+    Hold({VK_SHIFT, VK_LSHIFT, VK_CONTROL, VK_LCONTROL, VK_MENU, VK_LMENU}, false);
     qvtest::MainWindowTest::TearDown();
   }
   // The control that has the focus, or the one whose inner window has it.
@@ -127,6 +129,59 @@ TEST_F(FocusTest, EnterPressesTheFocusedButtonOrElseTheExitButton) {
   const HWND main = MainHandle();
   qvtest::PumpFor(50);
   EXPECT_FALSE(::IsWindow(main));
+}
+
+// Tab, Enter and Esc are the window's own only without Ctrl, Shift and Alt (Shift+Tab aside): with a
+// modifier they go on to the control, and Enter presses no button.
+TEST_F(FocusTest, EnterEscAndTabWithAModifierGoOnToTheControl) {
+  const std::initializer_list<int> ctrl{VK_CONTROL, VK_LCONTROL};
+  const std::initializer_list<int> shift{VK_SHIFT, VK_LSHIFT};
+  const std::initializer_list<int> alt{VK_MENU, VK_LMENU};
+  struct Case {
+    const char* what;
+    std::initializer_list<int> held;
+    UINT message;
+    WPARAM key;
+    qv::ControlNumber focus;
+  };
+  const Case cases[] = {
+      {"Ctrl+Enter on a combo box", ctrl, WM_KEYDOWN, VK_RETURN, 组合框2},
+      {"Ctrl+Enter on the start button", ctrl, WM_KEYDOWN, VK_RETURN, 按钮1},
+      {"Ctrl+Enter on the stop button", ctrl, WM_KEYDOWN, VK_RETURN, 按钮2},
+      {"Ctrl+Enter on the exit button", ctrl, WM_KEYDOWN, VK_RETURN, 按钮5},
+      {"Shift+Enter on a combo box", shift, WM_KEYDOWN, VK_RETURN, 组合框1},
+      {"Shift+Enter on the start button", shift, WM_KEYDOWN, VK_RETURN, 按钮1},
+      {"Shift+Enter on the exit button", shift, WM_KEYDOWN, VK_RETURN, 按钮5},
+      {"Alt+Enter on a combo box", alt, WM_SYSKEYDOWN, VK_RETURN, 组合框2},
+      {"Shift+Esc", shift, WM_KEYDOWN, VK_ESCAPE, 按钮2},
+      {"Ctrl+Esc", ctrl, WM_KEYDOWN, VK_ESCAPE, 组合框1},
+      {"Alt+Esc", alt, WM_SYSKEYDOWN, VK_ESCAPE, 按钮1},
+      {"Ctrl+Tab", ctrl, WM_KEYDOWN, VK_TAB, 组合框1},
+      {"Ctrl+Shift+Tab", {VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_LSHIFT}, WM_KEYDOWN, VK_TAB, 按钮1},
+      {"Alt+Tab", alt, WM_SYSKEYDOWN, VK_TAB, 按钮2},
+  };
+  Show();
+  const HWND main = MainHandle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Clicking runs, so that a pressed stop button would show as well as a pressed start button.
+    Select(组合框2, 1);
+    StartClicking();
+    Select(组合框2, 2);
+    ::SetFocus(Handle(c.focus));
+    ASSERT_EQ(FocusedControl(), Handle(c.focus));
+    Hold(c.held, true);
+    MSG message{};
+    message.hwnd = ::GetFocus();
+    message.message = c.message;
+    message.wParam = c.key;
+    EXPECT_FALSE(Main().PreTranslate(message)) << "consumed";
+    Hold(c.held, false);
+    EXPECT_EQ(FocusedControl(), Handle(c.focus));
+    EXPECT_EQ(ClickInterval(), 50) << "a button was pressed";
+    EXPECT_FALSE(Main().destroyPending()) << "the exit button was pressed";
+    ASSERT_TRUE(::IsWindow(main)) << "the window was closed";
+  }
 }
 
 TEST_F(FocusTest, EscClosesTheWindowAndOtherKeysGoOn) {

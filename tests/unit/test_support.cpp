@@ -235,7 +235,7 @@ void DestroyMainWindowAndDrain(qv::Program& program) {
 
 void MainWindowTest::SetUp() {
   ReceivedLog().clear();
-  program_ = std::make_unique<qv::Program>(seams_);
+  program_ = std::make_unique<qv::Program>(seams_, EventTable());
   ASSERT_TRUE(program_->BuildMainWindow());
   ASSERT_TRUE(::IsWindow(MainHandle()));
 }

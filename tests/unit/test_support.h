@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ class RecordingSeams : public qv::Platform {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // The event table the program is built with; the program's own unless a test listens itself.
+  virtual std::span<const qv::WindowEventTable> EventTable() const { return qv::ProgramEventTable(); }
   void TearDown() override;
 
   qv::Program& Program() const { return *program_; }

@@ -48,7 +48,7 @@ const qv::ControlDescription* DescriptionNamed(const char* name) {
   return nullptr;
 }
 
-std::vector<std::string> Items(const std::array<const char*, 4>& items) { return {items.begin(), items.end()}; }
+std::vector<std::string> Items(std::span<const char* const> items) { return {items.begin(), items.end()}; }
 
 TEST(PublishedValues, TheProgramsHeadersHoldThem) {
   EXPECT_EQ(std::string(qv::kMainWindowCaption), published::kCaption);
@@ -62,7 +62,13 @@ TEST(PublishedValues, TheProgramsHeadersHoldThem) {
   EXPECT_EQ(qv::kTimerId, published::kTimerId);
   EXPECT_EQ(qv::kHotkeyIdBase, published::kHotkeyIdBase);
   EXPECT_EQ(qv::kFirstHotkeyId, published::kF7HotkeyId);
-  EXPECT_EQ(qv::kIntervalsMs, published::kIntervalsMs);
+  // The interval table: each item's text and the period it starts.
+  ASSERT_EQ(qv::kIntervalChoices.size(), published::kIntervalItems.size());
+  for (std::size_t i = 0; i < qv::kIntervalChoices.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::string(qv::kIntervalChoices[i].text), published::kIntervalItems[i]);
+    EXPECT_EQ(qv::kIntervalChoices[i].periodMs, published::kIntervalsMs[i]);
+  }
 
   // The window description: the fifteen controls in control order, each under its number.
   ASSERT_EQ(qv::kControlDescriptions.size(), published::kControls.size());

@@ -49,13 +49,13 @@ REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from benchkit import Environment, KeyClock, XTest, build_dir, summary  # noqa: E402
 from support.clock import now_ms  # noqa: E402
-from support.env import Environment, build_dir, prefix_processes, wait_until, windows_path  # noqa: E402
+from support.env import prefix_processes, wait_until, windows_path  # noqa: E402
 from support.inspector import CONSTANTS, Quorvin  # noqa: E402
-from support.soak import TARGET_RECT, TARGET_SPOT, growth, probe, soak, stop_clicking  # noqa: E402
-from support.stats import summary  # noqa: E402
-from support.target import ClickTarget, KeyClock  # noqa: E402
-from support.xinput import XTest, key_timed, mouse_move, point_at, xdotool  # noqa: E402
+from support.soak import TARGET_AREA, TARGET_SPOT, growth, probe, soak, stop_clicking  # noqa: E402
+from support.target import ClickTarget  # noqa: E402
+from support.xinput import key_timed, mouse_move, point_at, xdotool  # noqa: E402
 
 import measure_baselines as mb  # noqa: E402
 import xlatency  # noqa: E402
@@ -353,7 +353,7 @@ def main():
         target = hook = xtest = None
         try:
             app.wait_window()
-            target = ClickTarget(*TARGET_RECT, seconds=900, name="bench")
+            target = ClickTarget(TARGET_AREA, seconds=900, name="bench")
             hook = KeyClock()
             xtest = XTest()
             raw["clock"] = check_shared_clock(target)

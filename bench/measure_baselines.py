@@ -29,9 +29,9 @@ from pathlib import Path
 REPO = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(REPO / "tests"))
 
-from support.env import Environment, wait_until, windows_path  # noqa: E402
+from benchkit import Environment, spread  # noqa: E402
+from support.env import wait_until, windows_path  # noqa: E402
 from support.inspector import CONSTANTS  # noqa: E402
-from support.stats import spread  # noqa: E402
 from support.xinput import point_at  # noqa: E402
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -70,7 +70,7 @@ def executables(build, program=None):
 
 
 def start_environment(build, keeper=None):
-    """The Wine environment (support.env.Environment); the program's class comes from its header."""
+    """The Wine environment (benchkit.Environment); the program's class comes from its header."""
     env = Environment(build, "measure-baselines-env.log")
     CLASSES["program"] = CONSTANTS.classes["main"]
     return env

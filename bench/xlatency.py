@@ -26,13 +26,13 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 import measure_baselines as mb  # noqa: E402  (the environment and Wine helpers)
+from benchkit import KeyClock, XTest, summary  # noqa: E402
 from support.env import wait_until  # noqa: E402
-from support.stats import summary  # noqa: E402
-from support.target import ClickTarget, KeyClock  # noqa: E402
-from support.xinput import XTest, point_at  # noqa: E402
+from support.target import LOWER_LEFT, ClickTarget  # noqa: E402
+from support.xinput import point_at  # noqa: E402
 
-TARGET_RECT = (20, 420, 220, 160)
-TARGET_SPOT = (120, 500)
+TARGET_AREA = LOWER_LEFT
+TARGET_SPOT = LOWER_LEFT.middle
 QUIET_S = 0.4  # no click for this long: clicking has stopped
 
 
@@ -125,7 +125,7 @@ def main():
         program = mb.wine(paths["program"])
         wait_until(lambda: mb.probe(paths["probe"], "find", mb.CLASSES["program"])[0]["visible"], 30, 0.02,
                    "quorvin")
-        target = ClickTarget(*TARGET_RECT, seconds=900, name="xlatency")
+        target = ClickTarget(TARGET_AREA, seconds=900, name="xlatency")
         hook = KeyClock()
         xtest = XTest()
         series = {"xtest": [trial(xtest.key, hook, target, offset) for _ in range(args.trials)],

@@ -11,10 +11,9 @@ from support.stats import grid_residuals  # noqa: F401
 from support.target import PRESSES  # noqa: F401
 from support.xinput import center, click_at, point_at  # noqa: F401
 
-# Screen rectangles (left, top, width, height) inside the 800x600 desktop, clear of the centred
-# program window (252, 216)-(547, 384) and of the other application at the top left corner.
-TARGET_RECT = (560, 40, 200, 150)
-SPOT = (660, 115)
+# Clear of the centred program window and of the other application at the top left corner.
+TARGET_AREA = qt.UPPER_RIGHT
+SPOT = qt.UPPER_RIGHT.middle
 
 
 class OtherApplication:

@@ -46,3 +46,7 @@ KIND_ITEMS = ["左键单击", "左键双击", "右键单击", "右键双击"]
 # 组合框2: each item and the click period it sets, in item order.
 INTERVAL_ITEMS = [("1毫秒/下", 1), ("50毫秒/下", 50), ("500毫秒/下", 500), ("1000毫秒/下", 1000)]
 INTERVALS_MS = [ms for _, ms in INTERVAL_ITEMS]
+
+# Exit codes: a normal end, and the end after the error box (-1 as GetExitCodeProcess reports it).
+EXIT_NORMAL = 0
+EXIT_AFTER_FATAL_ERROR = 0xFFFFFFFF

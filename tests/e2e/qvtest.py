@@ -1,10 +1,10 @@
 """The end-to-end tests' view of tests/support: one namespace with the Wine programs, the inspector,
 X input, screenshots and the program's shared numbers under the names the tests use.
 
-The numbers (control numbers such as 组合框1, the window class, the system's own constants) come
+The numbers (control numbers such as 组合框1, the window class) come
 from the program's own header through the inspector (`qvinspect constants`) on first use, to drive
 the program with; an expectation of a value people or other programs rely on comes from
-published.py instead.
+published.py instead. The system's own numbers are in support/win32.py.
 """
 
 import sys
@@ -17,7 +17,8 @@ from support.env import (WineError, output_dir, prefix_processes, require_enviro
 from support.inspector import CONSTANTS, INSPECTOR, Inspector, Process, Quorvin, inspect  # noqa: E402,F401
 from support.runner import end_leftovers, main  # noqa: E402,F401
 from support.screen import Image, screenshot, screenshot_when  # noqa: E402,F401
-from support.target import ClickTarget  # noqa: E402,F401
+from support.target import LOWER_LEFT, UPPER_LEFT, UPPER_RIGHT, Area, ClickTarget  # noqa: E402,F401
+from support.win32 import *  # noqa: E402,F401,F403
 from support.xinput import (DOUBLE_CLICK_PIXELS, DOUBLE_CLICK_SECONDS, click, drag, key, key_down,  # noqa: E402,F401
                             key_up, mouse_move, pointer, pointer_into_desktop, restart_desktop_keeper, to_x,
                             xdotool)
@@ -45,7 +46,4 @@ def __getattr__(name):
     controls = CONSTANTS.controls
     if name in controls:
         return controls[name]
-    win32 = CONSTANTS.win32
-    if name in win32:
-        return win32[name]
     raise AttributeError(f"module qvtest has no attribute {name}")

@@ -221,7 +221,7 @@ class ClickingTest(unittest.TestCase):
         since = rig.count()
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)
-        rig.pointer(rig.control_center(qt.按钮2))
+        rig.move_pointer(rig.control_center(qt.按钮2))
         # The next tick clicks 按钮2, which takes the focus.
         focused = []
 
@@ -233,7 +233,7 @@ class ClickingTest(unittest.TestCase):
             qt.wait_until(on_stop_button, 3, 0.02)
         except AssertionError:
             self.fail(f"a click on 按钮2 should have focused it; the focus is on {focused[-1]}")
-        rig.pointer(SPOT_A)
+        rig.move_pointer(SPOT_A)
         time.sleep(1.1)  # watched: two intervals with the pointer back on the target
         self.assertEqual(rig.clicks(seen), [], "clicks on the target after one landed on 按钮2")
 

@@ -42,13 +42,10 @@ INTERVAL_ITEM = 1
 QUIET_MS = 500
 WM_TIMER = qt.WM_TIMER
 WM_HOTKEY = qt.WM_HOTKEY
-WM_COMMAND = qt.WM_COMMAND
-BN_CLICKED = 0
 TIMER_ID = P.TIMER_ID
 
 # The target sits left of and below the centred program window, inside the 800x600 desktop.
-TARGET_RECT = (20, 420, 200, 160)
-SPOT = (120, 500)
+SPOT = qt.LOWER_LEFT.middle
 
 
 def hostile_tool():
@@ -80,7 +77,7 @@ class Session:
         self.target = None
         try:
             self.dump = self.app.wait_window()
-            self.target = qt.ClickTarget(*TARGET_RECT, seconds=300, name=name)
+            self.target = qt.ClickTarget(qt.LOWER_LEFT, seconds=300, name=name)
         except BaseException:
             self.close()
             raise
@@ -122,7 +119,7 @@ class Session:
 
     def notify_click(self, button):
         """The notification a push button sends its parent when it is clicked."""
-        self.app.send(qt.分组框4, WM_COMMAND, (BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
+        self.app.send(qt.分组框4, qt.WM_COMMAND, (qt.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
 
     def wait_clicks(self, since, count=3, timeout=5.0):
         return qt.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,

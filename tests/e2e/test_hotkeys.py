@@ -59,7 +59,7 @@ def setUpModule():
         raise AssertionError(f"another Quorvin window is open and would hold F7/F8: {stray}")
     Rig.other = hk.OtherApplication()
     try:
-        Rig.target = qt.ClickTarget(*hk.TARGET_RECT, seconds=600, name="hotkeys-target")
+        Rig.target = qt.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
     except BaseException:
         tearDownModule()
         raise

@@ -10,7 +10,6 @@ from support.clock import now_ms
 
 NOTEPAD = r"C:\windows\system32\notepad.exe"
 # Notepad opens below the main window: scripts/wine-env.sh writes its window place into the prefix.
-CB_SETCURSEL = 0x014E
 
 
 def start():
@@ -59,7 +58,7 @@ class OneWindowTest(unittest.TestCase):
             k.wait_focus(self.app, control)
 
     def set_selection(self, control, index):
-        self.app.send(control, CB_SETCURSEL, index)
+        self.app.send(control, q.CB_SETCURSEL, index)
 
     def test_focus_is_on_组合框1_after_start(self):
         self.assertEqual(k.name(self.first_focus), k.name(q.组合框1))
@@ -129,12 +128,12 @@ class OneWindowTest(unittest.TestCase):
         self.assertEqual(k.focused_control(self.app), q.组合框2)
 
     def test_enter_and_space_press_the_focused_button(self):
-        with q.ClickTarget(20, 20, 200, 150, seconds=90, name="keyboard-target") as target:
+        with q.ClickTarget(q.UPPER_LEFT, seconds=90, name="keyboard-target") as target:
             self.set_selection(q.组合框1, 0)  # left single
             # 500 ms: room between two clicks for the key press. A click while Space is down would
             # go to the button, which holds the mouse capture from the key's press to its release.
             self.set_selection(q.组合框2, 2)
-            q.mouse_move(120, 95)  # the clicks land on the target
+            q.mouse_move(*q.UPPER_LEFT.middle)  # the clicks land on the target
             try:
                 for press in ("Return", "space"):
                     with self.subTest(key=press):

@@ -54,8 +54,8 @@ READOUT = [
 READOUT_DEADLINE = 2.0
 
 # The click targets (left, top, width, height) and the spots the pointer rests on.
-LEFT_TARGET, LEFT_SPOT = (-700, -500, 400, 300), (-513, -347)
-TOP_TARGET, TOP_SPOT = (300, -500, 400, 300), (482, -361)
+LEFT_TARGET, LEFT_SPOT = q.Area(-700, -500, 400, 300), (-513, -347)
+TOP_TARGET, TOP_SPOT = q.Area(300, -500, 400, 300), (482, -361)
 # 组合框1's items: (index, text) of each click kind.
 KINDS = [(0, "左键单击"), (1, "左键双击"), (2, "右键单击"), (3, "右键双击")]
 ITEM_50_MS, ITEM_500_MS = 1, 2
@@ -76,7 +76,7 @@ MOVES = [
     ("TOP", (736, -200), [300, -400, 595, -232]),
 ]
 # A target on the left monitor, clear of the window's places, for the clicks of the moved window.
-BUTTON_TARGET, BUTTON_SPOT = (-700, 100, 400, 250), (-488, 219)
+BUTTON_TARGET, BUTTON_SPOT = q.Area(-700, 100, 400, 250), (-488, 219)
 
 WINE_REPORT = {}
 
@@ -169,8 +169,8 @@ class ReadoutAndClicksTest(unittest.TestCase):
         cls.targets = []
         try:
             cls.app.wait_window()
-            for rect in (LEFT_TARGET, TOP_TARGET):
-                cls.targets.append(q.ClickTarget(*rect, seconds=300, name="monitors-target"))
+            for area in (LEFT_TARGET, TOP_TARGET):
+                cls.targets.append(q.ClickTarget(area, seconds=300, name="monitors-target"))
         except BaseException:
             cls.tearDownClass()
             raise
@@ -257,7 +257,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         cls.target = None
         try:
             cls.opened = cls.app.wait_window()
-            cls.target = q.ClickTarget(*BUTTON_TARGET, seconds=300, name="monitors-buttons")
+            cls.target = q.ClickTarget(BUTTON_TARGET, seconds=300, name="monitors-buttons")
         except BaseException:
             cls.tearDownClass()
             raise

@@ -17,8 +17,7 @@ import qvtest as q  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
 # Right of the centred program window, inside the 800x600 desktop (screen coordinates).
-TARGET_RECT = (560, 40, 200, 150)
-SPOT = (660, 115)
+SPOT = q.UPPER_RIGHT.middle
 # Clicking every 50 ms shows a start within a fraction of a second, a stop as twelve quiet intervals.
 FAST_ITEM = P.INTERVALS_MS.index(50)
 QUIET_S = 0.6
@@ -63,7 +62,7 @@ class TheRunningProgram(unittest.TestCase):
         cls.app = q.Quorvin()
         try:
             cls.dump = cls.app.wait_window()
-            cls.target = q.ClickTarget(*TARGET_RECT, seconds=120, name="published-target")
+            cls.target = q.ClickTarget(q.UPPER_RIGHT, seconds=120, name="published-target")
         except BaseException:
             cls.app.kill()
             raise

@@ -92,7 +92,7 @@ class ReadoutTest(unittest.TestCase):
 
     def test_follows_the_pointer_while_clicking(self):
         # The clicks land on a recording target away from the window.
-        with q.ClickTarget(10, 10, 230, 180, seconds=60, name="readout-target") as target:
+        with q.ClickTarget(q.UPPER_LEFT, seconds=60, name="readout-target") as target:
             start = (60, 50)
             self.assertEqual(self.move_and_read(*start), "60,50")
             self.app.inspect("setsel", hex(q.组合框2), 3)  # 1000 ms

@@ -6,13 +6,12 @@ import time
 import unittest
 from pathlib import Path
 
+import published as P
 import qvtest as q
 import keyboard_util as k
 
-HTCLOSE = 20
-FATAL_EXIT = 0xFFFFFFFF
-TARGET_RECT = (20, 400, 200, 150)  # away from the main window, inside the desktop
-ON_TARGET = (120, 475)
+FATAL_EXIT = P.EXIT_AFTER_FATAL_ERROR
+ON_TARGET = q.LOWER_LEFT.middle
 # Long enough for the program to have acted on a close request; the box then must still be up.
 STILL_THERE_SECONDS = 1.5
 
@@ -58,7 +57,7 @@ class KeysWhileMinimisedTest(unittest.TestCase):
             with self.subTest(focus=k.name(control), restore=restore):
                 q.pointer_into_desktop()
                 app = q.Quorvin()
-                with app, q.ClickTarget(*TARGET_RECT, seconds=120, name="robust-minimise") as target:
+                with app, q.ClickTarget(q.LOWER_LEFT, seconds=120, name="robust-minimise") as target:
                     app.wait_window()
                     k.wait_settled(app)
                     self.check(app, target, control, clicking, keys, restore)
@@ -156,7 +155,7 @@ class ErrorBoxOutlivesCloseRequestsTest(unittest.TestCase):
         d = self.dump()
         w = d["window"]
         y = (w[1] + d["client_origin"][1]) // 2
-        runs = [r for r in self.ask("hitrow", y, w[0], w[2] - 1) if r["code"] == HTCLOSE]
+        runs = [r for r in self.ask("hitrow", y, w[0], w[2] - 1) if r["code"] == q.HTCLOSE]
         self.assertTrue(runs, "no close box on the caption")
         q.click((runs[0]["from"] + runs[0]["to"]) // 2, y)
 

@@ -15,7 +15,6 @@ import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from keyboard_util import readout_follows_pointer  # noqa: E402
 
-HTCLOSE = 20
 
 
 def centre(rect):
@@ -82,7 +81,7 @@ class UserEndsTheProgram(unittest.TestCase):
         program, dump = self.start()
         w, origin = dump["window"], dump["client_origin"]
         y = (w[1] + origin[1]) // 2
-        close = [r for r in program.inspect("hitrow", y, w[0], w[2] - 1) if r["code"] == HTCLOSE]
+        close = [r for r in program.inspect("hitrow", y, w[0], w[2] - 1) if r["code"] == q.HTCLOSE]
         self.assertEqual(len(close), 1, "the caption has one close box")
         q.click((close[0]["from"] + close[0]["to"]) // 2, y)
         self.assert_ends_with_zero(program)

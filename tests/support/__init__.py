@@ -1,9 +1,10 @@
 """What the end-to-end tests (tests/e2e) and the benchmarks (bench/) share: the Wine environment,
 Wine programs and the long-lived inspector, X input, the click target and its clock, screenshots and
-statistics. bench/ imports from here; nothing here imports from bench/ or tests/e2e.
+statistics. bench/ imports from here; nothing here imports from bench/ or tests/e2e, and what only
+the benchmarks use lives in bench/benchkit.py.
 
-Paths come from the environment that tests/CMakeLists.txt sets (or that env.set_paths sets for a
-benchmark):
+Paths come from the environment that tests/CMakeLists.txt sets (or that benchkit.set_paths sets for
+a benchmark):
 
     QV_EXE                    the quorvin.exe under test (the i686 or the x86-64 build)
     QV_EXE_X64, QV_EXE_I686   quorvin.exe of both builds

@@ -10,7 +10,7 @@ import time
 
 from .env import wait_until
 from .inspector import CONSTANTS, Quorvin, inspect
-from .target import PRESSES, ClickTarget
+from .target import PRESSES, UPPER_LEFT, ClickTarget
 from .xinput import center, click_args, key, move_args, xdotool
 
 KIND_EVENTS = {
@@ -33,7 +33,6 @@ def tab_order():
 
 
 # Left of the centred program window, inside the 800x600 desktop (screen coordinates).
-TARGET_RECT = (20, 20, 220, 200)
 SPOT_A = (90, 80)
 SPOT_B = (180, 170)
 MARK = (40, 200)
@@ -53,7 +52,7 @@ class ClickRig:
             self.rects = {c["id"]: c["screen"] for c in dump["controls"]}
             self.item_heights = {c["id"]: c["item_height"] for c in dump["controls"] if "item_height" in c}
             self.window = dump["window"]
-            self.target = ClickTarget(*TARGET_RECT, seconds=900, name=name)
+            self.target = ClickTarget(UPPER_LEFT, seconds=900, name=name)
         except BaseException:
             self.app.kill()
             raise
@@ -71,7 +70,7 @@ class ClickRig:
         w = self.window
         if target[0] < w[2] and w[0] < target[2] and target[1] < w[3] and w[1] < target[3]:
             raise AssertionError(f"the target {target} overlaps the program window {w}")
-        self.pointer(SPOT_A)
+        self.move_pointer(SPOT_A)
         seen = []
 
         def cursor_there():
@@ -212,13 +211,13 @@ class ClickRig:
 
     def set_up(self, kind, interval_index):
         """While stopped: chooses the click kind and the interval with the keyboard."""
-        self.pointer(SPOT_A)
+        self.move_pointer(SPOT_A)
         self.focus(control("组合框1"))
         key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_index))
         self.focus_id = control("组合框2")
         self.expect_selection({control("组合框1"): kind, control("组合框2"): interval_index})
 
-    def pointer(self, point):
+    def move_pointer(self, point):
         # Not --sync: xdotool then waits about 15 s when the pointer is already there.
         xdotool(*move_args(point))
 

@@ -113,82 +113,9 @@ def require_environment(*names):
         sys.exit(f"missing environment: {', '.join(missing)} (run through scripts/test.sh or ctest)")
 
 
-# --- a private environment for the benchmarks ----------------------------------------------------
-
-def build_dir():
-    return Path(setting("QV_BUILD_DIR") or REPO / "build").resolve()
-
-
-def set_paths(build, output="bench-output"):
-    """The environment a test gets from CMake, for a benchmark run on a built tree."""
-    x64 = build / "x86_64"
-    bin_dir = x64 / "tests" / "bin"
-    paths = {
-        "QV_EXE_X64": x64 / "quorvin.exe",
-        "QV_EXE_I686": build / "i686" / "quorvin.exe",
-        "QV_INSPECT": bin_dir / "qvinspect.exe",
-        "QV_TARGET": bin_dir / "qvtarget.exe",
-        "QV_DESKTOP_KEEPER": bin_dir / "qvdesktop.exe",
-        "QV_BENCH_PROBE": x64 / "bench" / "bin" / "bench_probe.exe",
-    }
-    missing = [str(p) for p in paths.values() if not p.is_file()]
-    if missing:
-        raise SystemExit(f"missing: {', '.join(missing)}; run scripts/build.sh first")
-    for name, path in paths.items():
-        os.environ.setdefault(name, str(path))
-    os.environ.setdefault("QV_EXE", os.environ["QV_EXE_X64"])
-    os.environ.setdefault("QV_OUTPUT_DIR", str(x64 / output))
-
-
 def tool(name):
     """A helper program from tests/tools: QV_<NAME> or beside qvinspect.exe."""
     path = setting("QV_" + name.upper()) or str(Path(os.environ["QV_INSPECT"]).with_name(name + ".exe"))
     if not Path(path).is_file():
         raise SystemExit(f"{path} is missing: build it with scripts/build.sh")
     return path
-
-
-class Environment:
-    """Xvfb, wineserver and the Wine desktop of scripts/wine-env.sh, held up by one bash process.
-
-    Its variables (DISPLAY, WINEPREFIX, QV_DESKTOP_X, ...) are copied into ours."""
-
-    def __init__(self, build, log_name="bench-env.log"):
-        set_paths(build)
-        self.log = open(build / log_name, "w")
-        env_file = Path(tempfile.mkstemp(prefix="qv-env-")[1])
-        script = ('source "$1" && qv_env && qv_trap_stop && qv_start_xvfb && qv_start_wine "$2" || exit 1\n'
-                  'env -0 > "$3"; printf "QV_XVFB_PID=%s\\0" "$QV_XVFB_PID" >> "$3"\n'
-                  "read -r _\n")
-        self.proc = subprocess.Popen(
-            ["bash", "-c", script, "env", str(WINE_ENV), os.environ["QV_DESKTOP_KEEPER"], str(env_file)],
-            stdin=subprocess.PIPE, stdout=self.log, stderr=self.log, start_new_session=True,
-            env={**os.environ, "QV_BUILD_DIR": str(build)})
-        deadline = time.monotonic() + 120
-        while b"QV_XVFB_PID=" not in env_file.read_bytes():
-            if self.proc.poll() is not None or time.monotonic() > deadline:
-                raise SystemExit(f"the Wine environment did not start; see {self.log.name}")
-            time.sleep(0.1)
-        for item in env_file.read_bytes().split(b"\0"):
-            name, sep, value = item.decode("utf-8", "replace").partition("=")
-            if sep and (name in ("DISPLAY", "LANG", "WINE", "WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES")
-                        or name.startswith("QV_")):
-                os.environ[name] = value
-        os.environ.setdefault("QV_WINE", os.environ.get("WINE", wine_loader()))
-        env_file.unlink()
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.stdin.close()
-            try:
-                self.proc.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                self.proc.terminate()
-                self.proc.wait()
-        self.log.close()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.close()

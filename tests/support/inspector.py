@@ -9,6 +9,7 @@ import subprocess
 import time
 
 from .env import WineError, read_output, setting, spawn, wait_until, wine_loader
+from .win32 import WM_CLOSE
 
 
 class Inspector:
@@ -209,7 +210,7 @@ class Quorvin(Process):
     def close(self):
         """Closes the window as the close box does and returns the exit code."""
         if self.running():
-            self.post("main", CONSTANTS.win32["WM_CLOSE"])
+            self.post("main", WM_CLOSE)
         return self.exit_code()
 
     def close_expecting_success(self):

@@ -10,12 +10,12 @@ import time
 from .clock import now_ms
 from .env import tool, wine
 from .inspector import CONSTANTS, Quorvin
-from .target import ClickTarget
+from .target import LOWER_LEFT, ClickTarget
 from .xinput import center, click, key_timed, mouse_move
 
 # Clicks land here: left of and below the program window, inside the 800x600 Wine desktop.
-TARGET_RECT = (20, 420, 220, 160)  # x, y, width, height
-TARGET_SPOT = (120, 500)
+TARGET_AREA = LOWER_LEFT
+TARGET_SPOT = LOWER_LEFT.middle
 
 
 def probe(*args, timeout=60.0, name="qvprobe"):
@@ -132,7 +132,7 @@ def soak(seconds, warmup_s=5.0, name="soak", readout_ticks_at_least=None, max_se
         app.wait_window()
         time.sleep(1.0)
         result = {"startup": figures(app, trace)}
-        target = ClickTarget(*TARGET_RECT, seconds=int(seconds + warmup_s + 120), name=name)
+        target = ClickTarget(TARGET_AREA, seconds=int(seconds + warmup_s + 120), name=name)
         mouse_move(*TARGET_SPOT)
         pressed = key_timed("F7")[0]
         target.wait_presses(pressed, 5, 10)

@@ -1,26 +1,46 @@
-"""The click target (tests/tools/qvtarget) and the key hook (qvprobe keys): records of what really
-reached Wine, stamped on the shared clock (clock.now_ms)."""
+"""The click target (tests/tools/qvtarget) and where it stands: a record of the clicks that really
+reached a window, stamped on the shared clock (clock.now_ms)."""
 
-import json
 import os
 import time
+from typing import NamedTuple
 
 from .clock import now_ms
-from .env import output_dir, read_output, setting, spawn, tool, wait_until, windows_path
+from .env import output_dir, read_output, setting, spawn, wait_until, windows_path
 
 PRESSES = ("LDOWN", "RDOWN")
 EVENT_KINDS = ("LDOWN", "LUP", "LDBL", "RDOWN", "RUP", "RDBL")
 
 
-class ClickTarget:
-    """qvtarget: a window at (x, y, w, h) that records the mouse button messages it receives."""
+class Area(NamedTuple):
+    """Where a window stands and how big it is: (x, y, width, height) in screen coordinates. A rect,
+    everywhere in the tests, is (left, top, right, bottom)."""
+    x: int
+    y: int
+    width: int
+    height: int
 
-    def __init__(self, x, y, w, h, seconds=60, name="target"):
+    @property
+    def middle(self):
+        return self.x + self.width // 2, self.y + self.height // 2
+
+
+# Places for a click target on the 800x600 Wine desktop, clear of the program's window, which opens
+# centred there (x 252-547, y 216-384), and of its error box.
+UPPER_LEFT = Area(20, 20, 220, 200)
+LOWER_LEFT = Area(20, 420, 220, 160)
+UPPER_RIGHT = Area(560, 40, 200, 150)
+
+
+class ClickTarget:
+    """qvtarget: a window on an Area that records the mouse button messages it receives."""
+
+    def __init__(self, area, seconds=60, name="target"):
         out = output_dir()
         out.mkdir(parents=True, exist_ok=True)
         self.path = out / f"{name}-{os.getpid()}-{time.monotonic_ns()}.txt"
         self.path.write_text("")
-        self.proc = spawn([setting("QV_TARGET"), x, y, w, h, windows_path(self.path), seconds])
+        self.proc = spawn([setting("QV_TARGET"), *area, windows_path(self.path), seconds])
 
         def ready():
             if self._lines() and self._lines()[0].startswith("ready"):
@@ -109,40 +129,3 @@ class ClickTarget:
 
     def __exit__(self, *exc):
         self.close()
-
-
-class KeyClock:
-    """When a key press really reached Wine: qvprobe's low-level keyboard hook stamps every press.
-
-    An xdotool call takes 30-50 ms, most of it before the key goes out, so the time around the call
-    says little; the hook's stamp is on the shared clock, taken where Wine also finds the hot key.
-    """
-
-    VK = {"F7": 0x76, "F8": 0x77}
-
-    def __init__(self, seconds=900):
-        self.proc = spawn([tool("qvprobe"), "keys", int(seconds * 1000)])
-        wait_until(self.lines, 20, 0.05, "the key hook")
-
-    def lines(self):
-        return [json.loads(line) for line in read_output(self.proc.qv_out).splitlines() if line.startswith("{")]
-
-    def seen_after(self, count, name):
-        """The hook's time of the first `name` press after the first `count` lines, or None."""
-        hits = [x for x in self.lines()[count:] if x.get("vk") == self.VK[name]]
-        return hits[0]["ms"] if hits else None
-
-    def press(self, name, send):
-        """Presses the key with send(name) -> (before, after); returns (its time, whether guessed):
-        the hook's time, or the middle of the call when the hook did not see it."""
-        seen = len(self.lines())
-        before, after = send(name)
-        try:
-            return wait_until(lambda: self.seen_after(seen, name), 2, 0.005, f"{name} at the key hook"), False
-        except AssertionError:
-            return (before + after) / 2, True
-
-    def close(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()

@@ -1,7 +1,5 @@
-"""Real X input: xdotool for pointer and keys, XTest (through ctypes) where a process start would
-blur a time."""
+"""Real X input: xdotool for the pointer and the keys."""
 
-import ctypes
 import os
 import subprocess
 import time
@@ -134,35 +132,3 @@ def restart_desktop_keeper():
     subprocess.Popen([wine_loader(), keeper], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                      stderr=subprocess.DEVNULL, start_new_session=True)
     wait_until(desktop_shown, 20, 0.1, "the Wine desktop")
-
-
-class XTest:
-    """Key presses straight into the X server from this process (libXtst), with no process start."""
-
-    def __init__(self):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XStringToKeysym.restype = ctypes.c_ulong
-        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.x11.XOpenDisplay(os.environ["DISPLAY"].encode())
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
-
-    def key(self, name):
-        """Press and release; returns (before, after) on the shared clock: the server had it by `after`."""
-        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
-        before = now_ms()
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.x11.XSync(self.display, 0)
-        return before, now_ms()
-
-    def close(self):
-        self.x11.XCloseDisplay(self.display)

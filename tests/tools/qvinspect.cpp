@@ -540,7 +540,7 @@ int CmdCwd(const std::vector<std::wstring>& args) {
 }
 
 // The program's shared numbers and texts, taken from its own header, so that the Python side never
-// types them again; beside them the few system numbers the tests send.
+// types them again. The system's own numbers are in tests/support/win32.py.
 int CmdConstants() {
   struct Named {
     const wchar_t* name;
@@ -575,15 +575,6 @@ int CmdConstants() {
                                 .Add("timer", Quote(Wide(qv::kTimerClass)))
                                 .Str())
             .Add("icon_resource_name", Quote(Wide(qv::kIconResourceName)))
-            .Add("win32", table({{L"WM_CLOSE", WM_CLOSE},
-                                 {L"WM_QUERYENDSESSION", WM_QUERYENDSESSION},
-                                 {L"WM_COMMAND", WM_COMMAND},
-                                 {L"WM_TIMER", WM_TIMER},
-                                 {L"WM_SYSCOMMAND", WM_SYSCOMMAND},
-                                 {L"WM_HOTKEY", WM_HOTKEY},
-                                 {L"SC_MAXIMIZE", SC_MAXIMIZE},
-                                 {L"BM_CLICK", BM_CLICK},
-                                 {L"CB_SETCURSEL", CB_SETCURSEL}}))
             .Str());
   return 0;
 }

@@ -10,16 +10,15 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
-SS_TYPEMASK, SS_ICON = 0x1F, 0x3
-IDOK = 1
-FATAL_EXIT = 0xFFFFFFFF
+from support.win32 import SS_ICON, SS_TYPEMASK  # noqa: E402
+FATAL_EXIT = P.EXIT_AFTER_FATAL_ERROR
 WINDOWS_CREATED_AT_START = 16  # MainWindow and its fifteen controls
 
-TARGET_RECT = (20, 400, 200, 150)  # away from the main window and the box
-POINTER_IN_TARGET = (123, 480)
+POINTER_IN_TARGET = q.LOWER_LEFT.middle
 
 
 def box_text(message):
@@ -56,13 +55,17 @@ class FatalErrorBox(unittest.TestCase):
                 self.assertEqual(box["caption"], "错误")
                 self.assertEqual(box["text"], box_text(message))
                 self.assertEqual(box["owner"], "0x0", "the box has no owner window")
-                self.assertEqual([b["id"] for b in box["buttons"]], [IDOK], "MB_OK: one OK button")
+                self.assertEqual([b["id"] for b in box["buttons"]], [q.IDOK], "MB_OK: one OK button")
 
                 icons = [s for s in box["statics"] if s["style"] & SS_TYPEMASK == SS_ICON and s["visible"]]
                 self.assertEqual(len(icons), 1, "the box shows an icon")
-                shot = q.screenshot("fatal-" + "-".join(map(str, args)) + (f"-x{pointer_x}" if pointer_x else ""))
-                red = sum(map(is_red, q.Image(shot).region(*icons[0]["screen"])))
-                self.assertGreater(red, 100, f"MB_ICONHAND shows the red stop icon ({shot})")
+                # The icon's window exists before it is painted: wait for the picture, not a moment.
+                name = "fatal-" + "-".join(map(str, args)) + (f"-x{pointer_x}" if pointer_x else "")
+                icon = icons[0]["screen"]
+                try:
+                    q.screenshot_when(name, lambda image: sum(map(is_red, image.region(*icon))) > 100)
+                except AssertionError:
+                    self.fail(f"MB_ICONHAND shows the red stop icon: none drawn ({q.OUTPUT_DIR / name}.png)")
 
                 main = q.inspect("--pid", probe.pid, "find", check=False)
                 if main_shown is None:
@@ -79,7 +82,7 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
     """按钮1 and F7 start clicking at the pointer, but not while the fatal box is up."""
 
     def setUp(self):
-        self.target = q.ClickTarget(*TARGET_RECT, seconds=60, name="fatal-target")
+        self.target = q.ClickTarget(q.LOWER_LEFT, seconds=60, name="fatal-target")
         self.addCleanup(self.target.close)
         q.mouse_move(*POINTER_IN_TARGET)
 

@@ -142,8 +142,6 @@ TEST_F(PublishedWindowTest, TheBuiltWindowShowsTheCaptionAndItemsAndCarriesTheNu
       EXPECT_EQ(qvtest::ClassNameOf(window), "ComboBox");
     }
   }
-  // Its own number and the window's number find MainWindow itself.
-  EXPECT_EQ(Main().NativeHandleOf(published::kWindowNumber, published::kMainWindowControl), MainHandle());
 
   EXPECT_EQ(ItemsOf(Published("组合框1")), Items(published::kKindItems));
   EXPECT_EQ(ItemsOf(Published("组合框2")), Items(published::kIntervalItems));

@@ -24,10 +24,11 @@ QUIET_S = 0.6
 # A press this long after a stop was sent had already been on its way.
 IN_FLIGHT_MS = 150
 # Numbers near LabelNotify that 标签3 must not take for it.
-NOT_LABEL_NOTIFY = (P.LABEL_NOTIFY - 1, P.LABEL_NOTIFY + 1, P.LABEL_NOTIFY - 0x10, P.DESTROY_REQUEST)
+NOT_LABEL_NOTIFY = (P.LABEL_NOTIFY - 1, P.LABEL_NOTIFY + 1, P.LABEL_NOTIFY + 0x10, P.DESTROY_REQUEST)
 
 
 def hexed(value):
+    """Numbers as hexadecimal text, as they are written down, also inside lists and dictionaries."""
     if isinstance(value, dict):
         return {k: hexed(v) for k, v in value.items()}
     if isinstance(value, list):
@@ -35,24 +36,29 @@ def hexed(value):
     return hex(value) if isinstance(value, int) else value
 
 
+def same(value):
+    return value
+
+
 class TheHeader(unittest.TestCase):
     """The numbers the tools drive the program with are the published ones."""
 
     def test_header_agrees_with_the_published_values(self):
         c = q.CONSTANTS
+        # (what, the header's value, the published one, how both are shown)
         cases = [
-            ("caption", c.caption, P.CAPTION),
-            ("window number", c.main_window_number, P.MAIN_WINDOW_NUMBER),
-            ("control numbers", c.controls, P.CONTROLS),
-            ("DestroyRequest", c.messages["destroy_request"], P.DESTROY_REQUEST),
-            ("LabelNotify", c.messages["label_notify"], P.LABEL_NOTIFY),
-            ("timer id", c.timer_id, P.TIMER_ID),
-            ("hot-key ids of F7 and F8", [c.hotkey_id(1), c.hotkey_id(2)], [P.HOTKEY_F7, P.HOTKEY_F8]),
-            ("intervals", c.intervals_ms, P.INTERVALS_MS),
+            ("caption", c.caption, P.CAPTION, same),
+            ("window number", c.main_window_number, P.MAIN_WINDOW_NUMBER, hexed),
+            ("control numbers", c.controls, P.CONTROLS, hexed),
+            ("DestroyRequest", c.messages["destroy_request"], P.DESTROY_REQUEST, hexed),
+            ("LabelNotify", c.messages["label_notify"], P.LABEL_NOTIFY, hexed),
+            ("timer id", c.timer_id, P.TIMER_ID, same),
+            ("hot-key ids of F7 and F8", [c.hotkey_id(1), c.hotkey_id(2)], [P.HOTKEY_F7, P.HOTKEY_F8], same),
+            ("intervals", c.intervals_ms, P.INTERVALS_MS, same),
         ]
-        for what, header, published in cases:
+        for what, header, published, shown in cases:
             with self.subTest(what):
-                self.assertEqual(hexed(header), hexed(published), f"{what}: src/events/ids.h against published.py")
+                self.assertEqual(shown(header), shown(published), f"{what}: src/events/ids.h against published.py")
 
 
 class TheRunningProgram(unittest.TestCase):

@@ -17,8 +17,9 @@ its turn less often), so that whatever a readout tick keeps adds up thousands of
   up (measured: +0 KiB). The soak goes on until the readout has ticked READOUT_TICKS times, so that a
   tick keeping one text (at least 16 bytes of heap each time) commits two steps more than the bound.
 
-The program must also answer WM_NULL promptly while clicking, and end with exit code 0 when its exit
-button is clicked for real.
+The clicks must go on (their rate is taken once the driven ticks are over, which leave the click
+timer few turns), the program must answer WM_NULL promptly while clicking, and end with exit code 0
+when its exit button is clicked for real.
 """
 
 import os
@@ -82,7 +83,7 @@ class SoakTest(unittest.TestCase):
         self.assertLessEqual(after - before, MEMORY_BOUND, grown)
 
     def test_clicking_went_on_and_the_program_stayed_responsive(self):
-        # Wine gives at most ~100 ticks a second; a tenth of that still shows the clicking ran.
+        # Wine gives at most ~100 ticks a second; a tenth of that still shows the clicking went on.
         self.assertGreater(self.result["clicks_per_s"], 10)
         ping = self.result["ping"]
         self.assertEqual(ping["failures"], 0, "WM_NULL went unanswered")

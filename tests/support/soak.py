@@ -16,6 +16,8 @@ from .xinput import center, click, key_timed, mouse_move
 # Clicks land here: left of and below the program window, inside the 800x600 Wine desktop.
 TARGET_AREA = LOWER_LEFT
 TARGET_SPOT = LOWER_LEFT.middle
+# How long the click rate is taken for once the driven readout ticks are over.
+CLICK_RATE_SECONDS = 3.0
 
 
 def probe(*args, timeout=60.0, name="qvprobe"):
@@ -121,7 +123,8 @@ def soak(seconds, warmup_s=5.0, name="soak", readout_ticks_at_least=None, max_se
 
     With readout_ticks_at_least, the readout ticks as fast as the program takes its ticks during the
     warm-up and the soak, and the soak lasts until it has ticked that often (at most max_seconds), so
-    that whatever one tick keeps adds up thousands of times. Returns the figures after start-up,
+    that whatever one tick keeps adds up thousands of times; the click rate is then taken over the
+    CLICK_RATE_SECONDS that follow. Returns the figures after start-up,
     before and after the soak, the WM_NULL round trips at the end, the click count, the readout ticks
     driven and the exit code of a real click on the exit button.
     """
@@ -141,17 +144,18 @@ def soak(seconds, warmup_s=5.0, name="soak", readout_ticks_at_least=None, max_se
         else:
             time.sleep(warmup_s)
         result["before"] = figures(app, trace)
-        count_before, t_before = len(target.times()), now_ms()
+        t_before = now_ms()
         # The two samples take about a second each.
+        click_seconds = max(0.0, seconds - 2.0)
         if drive_readout:
-            result["readout_ticks"] = readout_ticks(app, max(0.0, seconds - 2.0), readout_ticks_at_least,
-                                                    max_seconds)
-        else:
-            time.sleep(max(0.0, seconds - 2.0))
+            result["readout_ticks"] = readout_ticks(app, click_seconds, readout_ticks_at_least, max_seconds)
+            # The driven ticks leave the click timer few turns: the click rate is taken after them.
+            click_seconds = CLICK_RATE_SECONDS
+        clicks_from, t_clicks = len(target.times()), now_ms()
+        time.sleep(click_seconds)
+        result["clicks_per_s"] = (len(target.times()) - clicks_from) * 1000.0 / (now_ms() - t_clicks)
         result["after"] = figures(app, trace)
-        count_after, t_after = len(target.times()), now_ms()
-        result["clicks_per_s"] = (count_after - count_before) * 1000.0 / (t_after - t_before)
-        result["soak_s"] = (t_after - t_before) / 1000.0
+        result["soak_s"] = (now_ms() - t_before) / 1000.0
         result["ping"] = probe("ping", app.pid, 100, 1000)[0]
         stop_clicking(target)
         result["exit_code"] = click_exit_button(app)

@@ -1,7 +1,8 @@
 """What the end-to-end tests (tests/e2e) and the benchmarks (bench/) share: the Wine environment,
-Wine programs and the long-lived inspector, X input, the click target and its clock, screenshots and
-statistics. bench/ imports from here; nothing here imports from bench/ or tests/e2e, and what only
-the benchmarks use lives in bench/benchkit.py.
+Wine programs and the long-lived inspector, X input, the click target and its clock, screenshots,
+statistics, the platform's timer pace and the soak with its process figures, and the system's own
+numbers (win32.py). bench/ imports from here; nothing here imports from bench/ or tests/e2e, and what
+only the benchmarks use lives in bench/benchkit.py.
 
 Paths come from the environment that tests/CMakeLists.txt sets (or that benchkit.set_paths sets for
 a benchmark):

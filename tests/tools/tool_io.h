@@ -1,5 +1,5 @@
-// Output and arguments of the inspection tools (qvinspect, qvprobe, qvhostile, bench_probe): one JSON
-// object per line in UTF-8, numbers in decimal or 0x hex, a clock in milliseconds.
+// Output and arguments of the inspection tools (qvinspect, qvprobe, qvpace, qvhostile, bench_probe): one
+// JSON object per line in UTF-8, numbers in decimal or 0x hex, a clock in milliseconds.
 #pragma once
 
 #include <windows.h>

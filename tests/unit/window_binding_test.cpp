@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "published_values.h"
 #include "test_support.h"
 
 namespace {
@@ -82,7 +83,8 @@ class WindowBindingTest : public qvtest::MainWindowTest {
     // The combo boxes keep their items and the user's choices.
     EXPECT_EQ(SelectionOf(组合框1), 2);
     EXPECT_EQ(SelectionOf(组合框2), 1);
-    EXPECT_EQ(::SendMessageA(Handle(组合框2), CB_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(::SendMessageA(Handle(组合框2), CB_GETCOUNT, 0, 0),
+              static_cast<LRESULT>(published::kIntervalItems.size()));
     EXPECT_FALSE(Timer(时钟1).armed());
     EXPECT_TRUE(Timer(鼠标位置时钟).armed());
 

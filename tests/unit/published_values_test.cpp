@@ -80,13 +80,13 @@ TEST(PublishedValues, TheProgramsHeadersHoldThem) {
     EXPECT_EQ(description.number, control.number) << std::hex << description.number;
     EXPECT_EQ(KindOf(description.kind), control.kind);
   }
-  const std::pair<const char*, const std::array<const char*, 4>*> combos[] = {
-      {"组合框1", &published::kKindItems}, {"组合框2", &published::kIntervalItems}};
+  const std::pair<const char*, std::span<const char* const>> combos[] = {
+      {"组合框1", published::kKindItems}, {"组合框2", published::kIntervalItems}};
   for (const auto& [name, items] : combos) {
     SCOPED_TRACE(name);
     const qv::ControlDescription* description = DescriptionNamed(name);
     ASSERT_NE(description, nullptr);
-    EXPECT_EQ(Items(description->items), Items(*items));
+    EXPECT_EQ(Items(description->items), Items(items));
   }
 }
 

@@ -175,8 +175,9 @@ DWORD StartChild(WORD showCommand) {
   startup.wShowWindow = showCommand;
   startup.hStdInput = startup.hStdOutput = startup.hStdError = nothing;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  // Detached: the copy needs no console, and a console made for it could outlive it holding our output.
+  const BOOL started = ::CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr,
+                                        nullptr, &startup, &process);
   ::CloseHandle(nothing);
   if (!started) return 0;
   DWORD code = 0;

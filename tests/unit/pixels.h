@@ -9,6 +9,9 @@
 
 namespace qvtest {
 
+// The description of a 32-bit picture stored from the top row down, as GDI takes it.
+BITMAPINFO TopDown32(int width, int height);
+
 struct Picture {
   int width = 0;
   int height = 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pixels.h"
 #include "sent_messages.h"
 #include "ui/main_window.h"
 
@@ -78,13 +79,7 @@ struct IconPixels {
 
 std::vector<DWORD> BitsOf(HBITMAP bitmap, int width, int height) {
   std::vector<DWORD> bits(static_cast<std::size_t>(width * height));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = qvtest::TopDown32(width, height);
   const HDC screen = ::GetDC(nullptr);
   ::GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
   ::ReleaseDC(nullptr, screen);

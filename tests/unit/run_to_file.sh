@@ -1,0 +1,8 @@
+#!/bin/sh
+# run_to_file.sh <wine loader> <program.exe> <log>: runs a Wine program with its output going to a
+# file, then shows that file and passes on the exit code. A Wine service started meanwhile inherits
+# the program's descriptors; to a pipe from CTest it would hold it open long after the program ended.
+"$1" "$2" >"$3" 2>&1
+code=$?
+cat "$3"
+exit "$code"

@@ -110,17 +110,7 @@ Kind KindOf(HWND hwnd) {
 
 std::vector<Target> Targets(HWND main) {
   std::vector<Target> targets{{main, 0, Kind::Main}};
-  std::vector<HWND> children;
-  EnumChildWindows(
-      main,
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&children));
-  for (HWND child : children) {
-    targets.push_back({child, static_cast<std::uint32_t>(GetWindowLongPtrW(child, GWLP_ID)), KindOf(child)});
-  }
+  for (HWND child : Descendants(main)) targets.push_back({child, IdOf(child), KindOf(child)});
   return targets;
 }
 

@@ -53,10 +53,19 @@ elif [[ -n ${need_update:-} ]]; then
   as_root apt-get update
 fi
 
-# Wine takes its ANSI code page (936) from this locale.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  echo "setup: generating the zh_CN.UTF-8 locale"
-  as_root sed -i -E 's/^#[[:space:]]*(zh_CN\.UTF-8 UTF-8)/\1/' /etc/locale.gen
-  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+# Wine takes its code page for programs that are not Unicode from the locale: 936 (zh_CN) for the
+# program's own desk; 932 (ja_JP) to test it under another double-byte code page. C.UTF-8 (1252) is
+# always there.
+wanted_locales=(zh_CN ja_JP)
+missing_locales=()
+for l in "${wanted_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "$l.utf8" || missing_locales+=("$l")
+done
+if ((${#missing_locales[@]})); then
+  echo "setup: generating the locales ${missing_locales[*]/%/.UTF-8}"
+  for l in "${missing_locales[@]}"; do
+    as_root sed -i -E "s/^#[[:space:]]*($l\.UTF-8 UTF-8)/\1/" /etc/locale.gen
+    grep -qx "$l.UTF-8 UTF-8" /etc/locale.gen || echo "$l.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  done
   as_root locale-gen
 fi

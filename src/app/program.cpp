@@ -25,13 +25,13 @@ void Program::Dispatch(MSG& message) {
     }
   }
   ::TranslateMessage(&message);
-  ::DispatchMessageA(&message);
+  ::DispatchMessageW(&message);
 }
 
 void Program::DispatchWaitingMessages() {
   MSG message;
-  while (::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
-    if (!::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) break;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
+    if (!::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) break;
     if (message.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       break;
@@ -62,7 +62,7 @@ void Program::LoadMainWindow() {
 int Program::RunMessageLoop() {
   MSG message;
   for (;;) {
-    const BOOL fetched = ::GetMessageA(&message, nullptr, 0, 0);
+    const BOOL fetched = ::GetMessageW(&message, nullptr, 0, 0);
     if (fetched == 0) return static_cast<int>(message.wParam);
     if (fetched == -1) return kMessageLoopFailed;
     Dispatch(message);
@@ -79,25 +79,26 @@ int Program::Run() {
   return exitCode;
 }
 
-bool CutToFolder(char (&path)[MAX_PATH], DWORD length) {
+bool CutToFolder(wchar_t (&path)[kExecutablePathCapacity], DWORD length) {
   // A full buffer means the path was cut off: any folder made from it would be the wrong one.
-  if (length == 0 || length >= MAX_PATH) return false;
-  path[length] = '\0';
-  char* lastBackslash = nullptr;
-  for (char* p = path; *p != '\0'; p = ::CharNextA(p)) {
-    if (*p == '\\') lastBackslash = p;
+  if (length == 0 || length >= kExecutablePathCapacity) return false;
+  path[length] = L'\0';
+  wchar_t* lastBackslash = nullptr;
+  for (wchar_t* p = path; *p != L'\0'; ++p) {
+    if (*p == L'\\') lastBackslash = p;
   }
   if (lastBackslash == nullptr) return false;
   // A drive root keeps its backslash: "C:" alone would mean that drive's own current folder.
-  if (lastBackslash == path + 2 && path[1] == ':') ++lastBackslash;
-  *lastBackslash = '\0';
+  if (lastBackslash == path + 2 && path[1] == L':') ++lastBackslash;
+  *lastBackslash = L'\0';
   return true;
 }
 
 void MakeExecutableFolderCurrent() {
-  char path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-  if (CutToFolder(path, length)) ::SetCurrentDirectoryA(path);
+  // Wide: a folder named in characters outside the system's code page has no narrow name.
+  wchar_t path[kExecutablePathCapacity] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, kExecutablePathCapacity);
+  if (CutToFolder(path, length)) ::SetCurrentDirectoryW(path);
 }
 
 int RunApplication(Platform& platform) {

@@ -1,5 +1,7 @@
 #include "events/events.h"
 
+#include "platform/text.h"
+
 namespace qv {
 
 bool EventDispatcher::RaiseEvent(EventRecord& record) {
@@ -39,7 +41,9 @@ void EventDispatcher::FatalError(const char* message) {
   showingFatalError_ = true;
   char text[1024];
   FormatFatalErrorText(message, text, sizeof(text));
-  ::MessageBoxA(nullptr, text, "错误", MB_OK | MB_ICONHAND);
+  const WideText<sizeof(text)> wideText(text);
+  const WideText<8> title("错误");
+  ::MessageBoxW(nullptr, wideText.c_str(), title.c_str(), MB_OK | MB_ICONHAND);
   ::ExitProcess(static_cast<UINT>(-1));
 }
 

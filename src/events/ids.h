@@ -68,13 +68,15 @@ inline constexpr UINT kComboItemChosen = WM_APP + 0x31;
 inline constexpr UINT_PTR kTimerId = 1000;
 inline constexpr int kHotkeyIdBase = 33000;
 
+// In code page 936, like every text of the window; shown through the wide functions.
 inline constexpr char kMainWindowCaption[] = QV_CAPTION;
 
 // The icon group of the executable, also the window's icon.
-inline constexpr char kIconResourceName[] = "DEFAULT_ICON";
+inline constexpr wchar_t kIconResourceName[] = L"DEFAULT_ICON";
 
-inline constexpr char kMainWindowClass[] = "QuorvinMainWindow";
-inline constexpr char kLabelClass[] = "QuorvinLabel";
-inline constexpr char kTimerClass[] = "QuorvinTimer";
+// Registered as Unicode classes.
+inline constexpr wchar_t kMainWindowClass[] = L"QuorvinMainWindow";
+inline constexpr wchar_t kLabelClass[] = L"QuorvinLabel";
+inline constexpr wchar_t kTimerClass[] = L"QuorvinTimer";
 
 }  // namespace qv

@@ -48,7 +48,7 @@ LRESULT HotkeyService::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Anything in the issued range counts, whoever posted it; the system's own ids are negative.
     const auto id = static_cast<INT_PTR>(wParam);
     if (id >= kFirstHotkeyId && id <= lastIssuedId_) {
-      ::SendMessageA(receiverWindow_, kLabelNotify, wParam, 0);
+      ::SendMessageW(receiverWindow_, kLabelNotify, wParam, 0);
     }
   }
   return Next(message, wParam, lParam);

@@ -4,9 +4,9 @@
 
 namespace qv {
 
-HWND Platform::MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+HWND Platform::MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
                           int width, int height, HWND parent, UINT_PTR id, void* param) {
-  return ::CreateWindowExA(exStyle, className, text, style, x, y, width, height, parent,
+  return ::CreateWindowExW(exStyle, className, text, style, x, y, width, height, parent,
                            reinterpret_cast<HMENU>(id), platform::Instance(), param);
 }
 
@@ -24,25 +24,25 @@ void Platform::SendButtonEvent(DWORD flag, int dx, int dy) {
 
 namespace platform {
 
-HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
+HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
 
-bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style) {
-  WNDCLASSEXA windowClass{};
+bool RegisterOwnWindowClass(const wchar_t* name, WNDPROC procedure, UINT style) {
+  WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = style;
   windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = Instance();
-  windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   windowClass.lpszClassName = name;
-  return ::RegisterClassExA(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  return ::RegisterClassExW(&windowClass) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure) {
   return reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
+      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
-LONG_PTR UserSlot(HWND window) { return ::GetWindowLongPtrA(window, GWLP_USERDATA); }
+LONG_PTR UserSlot(HWND window) { return ::GetWindowLongPtrW(window, GWLP_USERDATA); }
 
 bool IsDeviceContext(HDC dc) {
   if (dc == nullptr) return false;
@@ -50,7 +50,7 @@ bool IsDeviceContext(HDC dc) {
   return type == OBJ_DC || type == OBJ_MEMDC || type == OBJ_METADC || type == OBJ_ENHMETADC;
 }
 
-LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value) { return ::SetWindowLongPtrA(window, GWLP_USERDATA, value); }
+LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value) { return ::SetWindowLongPtrW(window, GWLP_USERDATA, value); }
 
 }  // namespace platform
 }  // namespace qv

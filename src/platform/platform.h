@@ -16,7 +16,8 @@ class Platform {
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  virtual HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+  // A Unicode window: its texts reach the screen the same under every system code page.
+  virtual HWND MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
                           int width, int height, HWND parent, UINT_PTR id, void* param);
   // Null when the memory cannot be had.
   virtual void* Allocate(std::size_t bytes);
@@ -33,9 +34,10 @@ namespace platform {
 HINSTANCE Instance();
 
 // A window class of the program's own: arrow pointer, no background brush (its windows paint it).
-bool RegisterOwnWindowClass(const char* name, WNDPROC procedure, UINT style);
+bool RegisterOwnWindowClass(const wchar_t* name, WNDPROC procedure, UINT style);
 
 // The window-procedure and user-data slots are pointer-sized on x86-64; these hide the difference.
+// Replacing a procedure through the wide function keeps the window a Unicode window.
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure);
 LONG_PTR UserSlot(HWND window);
 

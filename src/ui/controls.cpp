@@ -16,7 +16,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr DWORD kButtonType = BS_DEFPUSHBUTTON;
 
 void ApplyFont(HWND window, HFONT font) {
-  ::SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 // The system's own brush: nothing to make or free per paint.
@@ -30,7 +30,7 @@ ControlFont::~ControlFont() {
 
 void ControlFont::Make(const FontDescription& description) {
   if (description.face == nullptr || font_ != nullptr) return;
-  LOGFONTA logFont{};
+  LOGFONTW logFont{};
   logFont.lfHeight = -description.height;
   logFont.lfWeight = FW_NORMAL;
   logFont.lfCharSet = DEFAULT_CHARSET;
@@ -38,8 +38,9 @@ void ControlFont::Make(const FontDescription& description) {
   logFont.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   logFont.lfQuality = PROOF_QUALITY;
   logFont.lfPitchAndFamily = DEFAULT_PITCH;
-  ::lstrcpynA(logFont.lfFaceName, description.face, LF_FACESIZE);
-  font_ = ::CreateFontIndirectA(&logFont);
+  // By its wide name: the narrow one means another face under any other code page.
+  WidenText(description.face, logFont.lfFaceName, LF_FACESIZE);
+  font_ = ::CreateFontIndirectW(&logFont);
 }
 
 bool IsChildNotification(UINT message) {
@@ -74,9 +75,10 @@ DWORD Control::ChildStyle() const {
   return WS_CHILD | WS_CLIPSIBLINGS | (description_->tabStop ? WS_TABSTOP : 0);
 }
 
-bool Control::CreateSystemControl(const char* className, const char* text, DWORD style, int height, HWND host) {
+bool Control::CreateSystemControl(const wchar_t* className, const char* text, DWORD style, int height, HWND host) {
   const ControlDescription& d = description();
-  const HWND window = platform().MakeWindow(0, className, text, ChildStyle() | style, d.left, d.top, d.width, height,
+  const WideText<kTextCapacity> wideText(text);
+  const HWND window = platform().MakeWindow(0, className, wideText.c_str(), ChildStyle() | style, d.left, d.top, d.width, height,
                                             host, d.number, nullptr);
   if (window == nullptr) return false;
   if (TakeOver(window)) return true;
@@ -88,7 +90,7 @@ bool Control::CreateSystemControl(const char* className, const char* text, DWORD
 
 void Label::Describe(const ControlDescription& description, MainWindow& owner) {
   Control::Describe(description, owner);
-  ::lstrcpynA(caption_, description.caption, sizeof(caption_));
+  caption_.Assign(description.caption);
   font_.Make(description.font);
 }
 
@@ -98,13 +100,13 @@ bool Label::RegisterWindowClass() {
 
 bool Label::Create(HWND host) {
   const ControlDescription& d = description();
-  return CreateBound(platform(), 0, kLabelClass, caption_, ChildStyle(), d.left, d.top, d.width, d.height, host,
+  return CreateBound(platform(), 0, kLabelClass, caption_.c_str(), ChildStyle(), d.left, d.top, d.width, d.height, host,
                      d.number) != nullptr;
 }
 
 void Label::SetCaption(const char* text) {
-  ::lstrcpynA(caption_, text != nullptr ? text : "", sizeof(caption_));
-  ::SetWindowTextA(hwnd(), caption_);
+  caption_.Assign(text);
+  ::SetWindowTextW(hwnd(), caption_.c_str());
   ::InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
@@ -128,7 +130,7 @@ void Label::Paint() {
   RECT area;
   ::GetClientRect(hwnd(), &area);
   ::FillRect(dc, &area, ButtonFaceBrush());
-  if (caption_[0] != '\0') {
+  if (!caption_.empty()) {
     const HGDIOBJ previousFont = ::SelectObject(dc, font_.handle());
     ::SetBkMode(dc, TRANSPARENT);
     UINT format = DT_NOCLIP | DT_LEFT;
@@ -137,10 +139,10 @@ void Label::Paint() {
       RECT shadow = area;
       ::OffsetRect(&shadow, 1, 1);
       ::SetTextColor(dc, kWhite);
-      ::DrawTextA(dc, caption_, -1, &shadow, format);
+      ::DrawTextW(dc, caption_.c_str(), -1, &shadow, format);
     }
     ::SetTextColor(dc, description().textColour);
-    ::DrawTextA(dc, caption_, -1, &area, format);
+    ::DrawTextW(dc, caption_.c_str(), -1, &area, format);
     ::SelectObject(dc, previousFont);
   }
   ::EndPaint(hwnd(), &paint);
@@ -162,7 +164,7 @@ void GroupBox::Describe(const ControlDescription& description, MainWindow& owner
 }
 
 bool GroupBox::Create(HWND host) {
-  if (!CreateSystemControl("BUTTON", description().caption, BS_GROUPBOX | BS_LEFT, description().height, host)) {
+  if (!CreateSystemControl(L"BUTTON", description().caption, BS_GROUPBOX | BS_LEFT, description().height, host)) {
     return false;
   }
   ApplyFont(hwnd(), font_.handle());
@@ -181,7 +183,7 @@ LRESULT GroupBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (owner().PassOnToControl(message, wParam, lParam, result)) return result;
     if (message == WM_COMMAND) return 0;
-    return ::DefWindowProcA(hwnd(), message, wParam, lParam);
+    return ::DefWindowProcW(hwnd(), message, wParam, lParam);
   }
   if (message == WM_ERASEBKGND) {
     RECT area;
@@ -195,7 +197,7 @@ LRESULT GroupBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- PushButton ----
 
 bool PushButton::Create(HWND host) {
-  if (!CreateSystemControl("BUTTON", description().caption, kButtonType | BS_CENTER | BS_VCENTER | BS_MULTILINE,
+  if (!CreateSystemControl(L"BUTTON", description().caption, kButtonType | BS_CENTER | BS_VCENTER | BS_MULTILINE,
                            description().height, host)) {
     return false;
   }
@@ -214,28 +216,29 @@ void PushButton::RaiseClick() const { RaiseOwnEvent(evt::kClick, {}); }
 // ---- ComboBox ----
 
 bool ComboBox::Create(HWND host) {
-  if (!CreateSystemControl("COMBOBOX", "", WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, kComboCreateHeight,
+  if (!CreateSystemControl(L"COMBOBOX", "", WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, kComboCreateHeight,
                            host)) {
     return false;
   }
   const HWND window = hwnd();
   ApplyFont(window, static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
-  const LRESULT itemHeight = ::SendMessageA(window, CB_GETITEMHEIGHT, 0, 0);
-  if (itemHeight != CB_ERR) ::SendMessageA(window, CB_SETITEMHEIGHT, 0, itemHeight + 1);
+  const LRESULT itemHeight = ::SendMessageW(window, CB_GETITEMHEIGHT, 0, 0);
+  if (itemHeight != CB_ERR) ::SendMessageW(window, CB_SETITEMHEIGHT, 0, itemHeight + 1);
   int count = 0;
   for (const char* item : description().items) {
-    ::SendMessageA(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    const WideText<kTextCapacity> text(item);
+    ::SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     ++count;
   }
   int selection = description().selection;
   if (selection < -1) selection = -1;
   if (selection > count - 1) selection = count - 1;
-  ::SendMessageA(window, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+  ::SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
   return true;
 }
 
 void ComboBox::OnCommand(WORD code) {
-  if (code == CBN_SELENDOK) ::PostMessageA(hwnd(), kComboItemChosen, 0, 0);
+  if (code == CBN_SELENDOK) ::PostMessageW(hwnd(), kComboItemChosen, 0, 0);
 }
 
 HBRUSH ComboBox::OnColourQuery(HDC dc) {
@@ -244,9 +247,9 @@ HBRUSH ComboBox::OnColourQuery(HDC dc) {
   return static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
 }
 
-int ComboBox::SelectionIndex() const { return static_cast<int>(::SendMessageA(hwnd(), CB_GETCURSEL, 0, 0)); }
+int ComboBox::SelectionIndex() const { return static_cast<int>(::SendMessageW(hwnd(), CB_GETCURSEL, 0, 0)); }
 
-bool ComboBox::IsDroppedDown() const { return ::SendMessageA(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+bool ComboBox::IsDroppedDown() const { return ::SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
 
 LRESULT ComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -255,7 +258,7 @@ LRESULT ComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       // The system's combo box swallows every Alt key but Alt+Up/Down; Alt+F4 must still close the window.
-      if (wParam == VK_F4) return ::DefWindowProcA(hwnd(), message, wParam, lParam);
+      if (wParam == VK_F4) return ::DefWindowProcW(hwnd(), message, wParam, lParam);
       return Next(message, wParam, lParam);
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:

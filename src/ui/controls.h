@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "platform/text.h"
 #include "ui/window_description.h"
 #include "ui/window_object.h"
 
@@ -37,6 +38,9 @@ bool IsChildNotification(UINT message);
 
 class Control : public WindowObject {
  public:
+  // The longest caption or item kept, in characters; the program's own are far shorter.
+  static constexpr std::size_t kTextCapacity = 64;
+
   // Ties the control to its description and to the window that holds it, once, before Create.
   virtual void Describe(const ControlDescription& description, MainWindow& owner);
   const ControlDescription& description() const { return *description_; }
@@ -53,7 +57,7 @@ class Control : public WindowObject {
                      std::optional<std::int32_t>* result = nullptr) const;
   DWORD ChildStyle() const;
   // One of the system's controls at this control's place, with its procedure taken over.
-  bool CreateSystemControl(const char* className, const char* text, DWORD style, int height, HWND host);
+  bool CreateSystemControl(const wchar_t* className, const char* text, DWORD style, int height, HWND host);
   MainWindow& owner() const { return *owner_; }
   Platform& platform() const;
 
@@ -65,14 +69,11 @@ class Control : public WindowObject {
 
 class Label final : public Control {
  public:
-  // The longest caption kept; the program's own are far shorter.
-  static constexpr std::size_t kCaptionCapacity = 64;
-
   void Describe(const ControlDescription& description, MainWindow& owner) override;
   bool Create(HWND host) override;
-  // A null text counts as empty.
+  // A null text counts as empty; the text is in code page 936, like every text of the window.
   void SetCaption(const char* text);
-  std::string_view caption() const { return caption_; }
+  std::wstring_view caption() const { return {caption_.c_str(), caption_.size()}; }
   // The font it paints its caption with.
   HFONT font() const { return font_.handle(); }
 
@@ -83,7 +84,7 @@ class Label final : public Control {
   void Paint();
   LRESULT OnLabelNotify(WPARAM wParam, LPARAM lParam);
 
-  char caption_[kCaptionCapacity] = {};
+  WideText<kTextCapacity> caption_;
   ControlFont font_;
 };
 

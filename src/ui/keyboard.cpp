@@ -82,7 +82,7 @@ bool MainWindow::HandleKeyDown(WPARAM key) {
       return true;
     case VK_ESCAPE:
       if (shift || listOpen || !kMainWindowDescription.escCloses) return false;
-      ::SendMessageA(hwnd(), WM_CLOSE, 0, 0);
+      ::SendMessageW(hwnd(), WM_CLOSE, 0, 0);
       return true;
     default:
       return false;

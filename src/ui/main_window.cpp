@@ -2,6 +2,7 @@
 
 #include "events/events.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace qv {
 
@@ -142,7 +143,8 @@ bool MainWindow::CreateWindowAndControls() {
   const WindowDescription& description = kMainWindowDescription;
   const int left = (::GetSystemMetrics(SM_CXSCREEN) - description.outerWidth) / 2;
   const int top = (::GetSystemMetrics(SM_CYSCREEN) - description.outerHeight) / 2;
-  if (CreateBound(platform_, 0, kMainWindowClass, description.caption, description.style, left, top,
+  const WideText<64> caption(description.caption);
+  if (CreateBound(platform_, 0, kMainWindowClass, caption.c_str(), description.style, left, top,
                   description.outerWidth, description.outerHeight, nullptr, 0) == nullptr) {
     return false;
   }
@@ -152,9 +154,9 @@ bool MainWindow::CreateWindowAndControls() {
     ::MoveWindow(hwnd(), left, top, description.outerWidth, description.outerHeight, FALSE);
   }
   icons_.Load();
-  ::SendMessageA(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));
-  ::SendMessageA(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small()));
-  ::SendMessageA(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));
+  ::SendMessageW(hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icons_.small()));
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     if (!(*it)->Create(hwnd())) return false;
@@ -173,7 +175,7 @@ void MainWindow::Destroy() {
 
 void MainWindow::RequestDestroy() {
   destroyPending_ = true;
-  ::PostMessageA(hwnd(), kDestroyRequest, 0, 0);
+  ::PostMessageW(hwnd(), kDestroyRequest, 0, 0);
 }
 
 void MainWindow::RaiseWindowEvent(EventNumber event) {

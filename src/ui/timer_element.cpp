@@ -14,7 +14,7 @@ bool TimerElement::RegisterWindowClass() { return platform::RegisterOwnWindowCla
 
 bool TimerElement::Create(HWND host) {
   const ControlDescription& d = description();
-  return CreateBound(platform(), 0, kTimerClass, "", WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height,
+  return CreateBound(platform(), 0, kTimerClass, L"", WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height,
                      host, d.number) != nullptr;
 }
 

@@ -8,7 +8,7 @@ namespace {
 HICON IconOfSize(int width, int height) {
   // The executable's own icon: window and file show one picture.
   return static_cast<HICON>(
-      ::LoadImageA(platform::Instance(), kIconResourceName, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
+      ::LoadImageW(platform::Instance(), kIconResourceName, IMAGE_ICON, width, height, LR_DEFAULTCOLOR));
 }
 
 }  // namespace

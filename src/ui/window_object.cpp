@@ -31,14 +31,14 @@ LRESULT CALLBACK WindowObject::Entry(HWND window, UINT message, WPARAM wParam, L
   WindowObject* object = BoundTo(window);
   if (object == nullptr && message == WM_NCCREATE && platform::UserSlot(window) == 0) {
     // Only a window still being created has an empty slot; its creator passed the object along.
-    auto* created = static_cast<WindowObject*>(reinterpret_cast<const CREATESTRUCTA*>(lParam)->lpCreateParams);
+    auto* created = static_cast<WindowObject*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
     if (created != nullptr && created->creating_ && created->hwnd_ == nullptr) {
       created->hwnd_ = window;
       platform::ReplaceUserSlot(window, reinterpret_cast<LONG_PTR>(created));
       object = created;
     }
   }
-  if (object == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (object == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
   return object->Answer(window, message, wParam, lParam);
 }
 
@@ -48,7 +48,7 @@ void WindowObject::ExpectDestruction(HWND window) {
   }
 }
 
-HWND WindowObject::CreateBound(Platform& platform, DWORD exStyle, const char* className, const char* text,
+HWND WindowObject::CreateBound(Platform& platform, DWORD exStyle, const wchar_t* className, const wchar_t* text,
                                DWORD style, int x, int y, int width, int height, HWND parent, UINT_PTR id) {
   creating_ = true;
   const HWND window = platform.MakeWindow(exStyle, className, text, style, x, y, width, height, parent, id, this);
@@ -70,7 +70,7 @@ bool WindowObject::TakeOver(HWND window) {
 
 void WindowObject::GiveBack() {
   if (hwnd_ == nullptr) return;
-  // A window of an own class that outlives its object falls back to DefWindowProcA.
+  // A window of an own class that outlives its object falls back to DefWindowProcW.
   if (platform::UserSlot(hwnd_) == reinterpret_cast<LONG_PTR>(this)) {
     if (replacedProc_ != nullptr) platform::ReplaceWindowProc(hwnd_, replacedProc_);
     platform::ReplaceUserSlot(hwnd_, replacedSlot_);
@@ -86,12 +86,12 @@ WindowObject* WindowObject::Below() const {
 
 LRESULT WindowObject::Next(UINT message, WPARAM wParam, LPARAM lParam) {
   if (WindowObject* below = Below()) return below->Answer(hwnd_, message, wParam, lParam);
-  if (replacedProc_ != nullptr) return ::CallWindowProcA(replacedProc_, hwnd_, message, wParam, lParam);
-  return ::DefWindowProcA(hwnd_, message, wParam, lParam);
+  if (replacedProc_ != nullptr) return ::CallWindowProcW(replacedProc_, hwnd_, message, wParam, lParam);
+  return ::DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
 LRESULT WindowObject::Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (window != hwnd_) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (window != hwnd_) return ::DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_NCCREATE:
       if (!creating_) return TRUE;

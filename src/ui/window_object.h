@@ -31,7 +31,7 @@ class WindowObject {
 
  protected:
   // Creates a window of an own class (registered with Entry) bound to this object; null on failure.
-  HWND CreateBound(Platform& platform, DWORD exStyle, const char* className, const char* text, DWORD style, int x,
+  HWND CreateBound(Platform& platform, DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int x,
                    int y, int width, int height, HWND parent, UINT_PTR id);
   // Takes over the procedure of an existing window; false when the system refused.
   bool TakeOver(HWND window);
@@ -41,7 +41,7 @@ class WindowObject {
   bool tookOver() const { return replacedProc_ != nullptr; }
   WNDPROC replacedProc() const { return replacedProc_; }
 
-  // What the window would have done without this object: the replaced procedure, or DefWindowProcA.
+  // What the window would have done without this object: the replaced procedure, or DefWindowProcW.
   LRESULT Next(UINT message, WPARAM wParam, LPARAM lParam);
   // Not pure: a pure virtual would drag the C++ runtime's terminate machinery into the executable.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) { return Next(message, wParam, lParam); }

@@ -19,7 +19,7 @@ class FailingPlatform : public qv::Platform {
   int failingCreate = 0;
   bool failAllocations = false;
 
-  HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y, int width,
+  HWND MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
                   int height, HWND parent, UINT_PTR id, void* param) override {
     if (++createCalls_ == failingCreate) {
       ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -98,8 +98,8 @@ HWND FindMain(DWORD pid) { return qvtools::FindMainWindow(pid); }
 Kind KindOf(HWND hwnd) {
   const std::wstring name = ClassOf(hwnd);
   if (name == kMainClass) return Kind::Main;
-  if (name == Wide(qv::kLabelClass)) return Kind::Label;
-  if (name == Wide(qv::kTimerClass)) return Kind::Timer;
+  if (name == std::wstring(qv::kLabelClass)) return Kind::Label;
+  if (name == std::wstring(qv::kTimerClass)) return Kind::Timer;
   if (name == L"ComboBox") return Kind::Combo;
   if (_wcsicmp(name.c_str(), L"Button") == 0) {
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);

@@ -570,11 +570,11 @@ int CmdConstants() {
             .Add("caption", Quote(Wide(qv::kMainWindowCaption, 936)))
             .Add("version", Quote(Wide(QV_VERSION_TEXT)))
             .Add("classes", Object()
-                                .Add("main", Quote(Wide(qv::kMainWindowClass)))
-                                .Add("label", Quote(Wide(qv::kLabelClass)))
-                                .Add("timer", Quote(Wide(qv::kTimerClass)))
+                                .Add("main", Quote(std::wstring(qv::kMainWindowClass)))
+                                .Add("label", Quote(std::wstring(qv::kLabelClass)))
+                                .Add("timer", Quote(std::wstring(qv::kTimerClass)))
                                 .Str())
-            .Add("icon_resource_name", Quote(Wide(qv::kIconResourceName)))
+            .Add("icon_resource_name", Quote(std::wstring(qv::kIconResourceName)))
             .Str());
   return 0;
 }

@@ -14,7 +14,7 @@
 
 namespace qvtools {
 
-inline const std::wstring kMainClass = Wide(qv::kMainWindowClass);
+inline const std::wstring kMainClass = std::wstring(qv::kMainWindowClass);
 
 inline std::wstring ClassOf(HWND hwnd) {
   wchar_t buffer[256] = {};

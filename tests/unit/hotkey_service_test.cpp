@@ -22,7 +22,7 @@ constexpr UINT kKeyC = VK_F15;
 
 WPARAM Id(long long id) { return static_cast<WPARAM>(static_cast<INT_PTR>(id)); }
 
-WNDPROC ProcedureOf(HWND window) { return reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(window, GWLP_WNDPROC)); }
+WNDPROC ProcedureOf(HWND window) { return reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC)); }
 
 class HotkeyServiceTest : public ::testing::Test {
  protected:
@@ -231,10 +231,10 @@ TEST_F(HotkeyServiceTest, ARefusedUnregisterStillCountsAndMayRestore) {
 TEST_F(HotkeyServiceTest, AHostThatCannotBeSubclassedIsTriedAgainAtTheNextRegister) {
   // Another process's window: its procedure cannot be replaced from here.
   const HWND foreign = ::GetDesktopWindow();
-  const LONG_PTR foreignProcedure = ::GetWindowLongPtrA(foreign, GWLP_WNDPROC);
+  const LONG_PTR foreignProcedure = ::GetWindowLongPtrW(foreign, GWLP_WNDPROC);
   EXPECT_EQ(service_.Register(foreign, receiverA_.hwnd(), 0, kKeyA), 0);
   EXPECT_EQ(service_.savedWindowProc(), nullptr);
-  EXPECT_EQ(::GetWindowLongPtrA(foreign, GWLP_WNDPROC), foreignProcedure);
+  EXPECT_EQ(::GetWindowLongPtrW(foreign, GWLP_WNDPROC), foreignProcedure);
   EXPECT_EQ(service_.registrationCount(), 1);
 
   EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33002);

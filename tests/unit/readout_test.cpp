@@ -50,13 +50,13 @@ class ReadoutTickTest : public qvtest::MainWindowTest {
 };
 
 TEST_F(ReadoutTickTest, WritesThePositionIntoTheLabel) {
-  EXPECT_EQ(Readout().caption(), "");
+  EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), "");
   EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), "");
   for (const TextCase& c : kTexts) {
     SCOPED_TRACE(c.text);
     seams_.AnswerQueries({{{c.x, c.y}, TRUE}});
     ReadoutTick();
-    EXPECT_EQ(Readout().caption(), c.text);
+    EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), c.text);
     EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), c.text);
     EXPECT_EQ(::GetWindowTextLengthA(ReadoutWindow()), static_cast<int>(std::strlen(c.text)));
   }
@@ -74,7 +74,7 @@ TEST_F(ReadoutTickTest, QueriesXThenYAndAllocatesTheThreeTextsByTheirLengths) {
               (std::vector<SeamCall>{QueryCall(), AllocateCall(x.size() + 1), QueryCall(), AllocateCall(y.size() + 1),
                                      AllocateCall(std::strlen(c.text) + 1), ReleaseCall(), ReleaseCall(),
                                      ReleaseCall()}));
-    EXPECT_EQ(Readout().caption(), c.text);
+    EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), c.text);
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(ReadoutTickTest, EachTickReleasesExactlyTheBlocksItAllocatedEachOnce) {
     ASSERT_EQ(allocated.size(), 3u);
     // The text of x, then that of y, then the joined text: each block given back once, and nothing else.
     EXPECT_EQ(released, allocated);
-    EXPECT_EQ(Readout().caption(), c.text);
+    EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), c.text);
   }
 }
 
@@ -99,7 +99,7 @@ TEST_F(ReadoutTickTest, TheReadoutTimerBringsThePositionWithoutAnyWrite) {
   EXPECT_EQ(Timer(qv::ctl::鼠标位置时钟).ReadIntervalMs(), 100);
   EXPECT_TRUE(Timer(qv::ctl::鼠标位置时钟).armed());
   seams_.AnswerQueries({{{321, -54}, TRUE}});
-  EXPECT_TRUE(qvtest::PumpUntil(1500, [&] { return Readout().caption() == "321,-54"; }));
+  EXPECT_TRUE(qvtest::PumpUntil(1500, [&] { return qvtest::InCodePage936(Readout().caption()) == "321,-54"; }));
   EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), "321,-54");
   // The click timer stays out of it.
   EXPECT_TRUE(seams_.CallsOf(SeamCall::Button).empty());

@@ -13,23 +13,24 @@ namespace qvtest {
 
 namespace {
 
-constexpr char kRecorderClass[] = "QvUnitRecorder";
+// Unicode, like the program's own windows.
+constexpr wchar_t kRecorderClass[] = L"QvUnitRecorder";
 
 LRESULT CALLBACK RecorderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ReceivedLog().push_back({window, message, wParam, lParam});
-  return ::DefWindowProcA(window, message, wParam, lParam);
+  return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
 void RegisterRecorderClass() {
   static const bool registered = [] {
-    WNDCLASSEXA windowClass{};
+    WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = RecorderProc;
-    windowClass.hInstance = ::GetModuleHandleA(nullptr);
-    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
     windowClass.lpszClassName = kRecorderClass;
-    return ::RegisterClassExA(&windowClass) != 0;
+    return ::RegisterClassExW(&windowClass) != 0;
   }();
   (void)registered;
 }
@@ -86,8 +87,8 @@ std::vector<Received> ReceivedBy(HWND window, UINT message) {
 
 RecordingWindow::RecordingWindow(DWORD style, int x, int y, int width, int height, DWORD exStyle) {
   RegisterRecorderClass();
-  hwnd_ = ::CreateWindowExA(exStyle, kRecorderClass, "qv unit test", style, x, y, width, height, nullptr, nullptr,
-                            ::GetModuleHandleA(nullptr), nullptr);
+  hwnd_ = ::CreateWindowExW(exStyle, kRecorderClass, L"qv unit test", style, x, y, width, height, nullptr, nullptr,
+                            ::GetModuleHandleW(nullptr), nullptr);
 }
 
 RecordingWindow::~RecordingWindow() { Destroy(); }
@@ -178,7 +179,7 @@ std::vector<SeamCall> RecordingSeams::CallsOf(SeamCall::Kind kind) const {
 
 void RecordingSeams::FailCreation(int nth) { creationsUntilFailure_ = nth; }
 
-HWND RecordingSeams::MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y,
+HWND RecordingSeams::MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y,
                                 int width, int height, HWND parent, UINT_PTR id, void* param) {
   if (creationsUntilFailure_ > 0 && --creationsUntilFailure_ == 0) {
     ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -290,6 +291,14 @@ std::string WindowText(HWND window) {
   char text[256] = {};
   ::GetWindowTextA(window, text, sizeof(text));
   return text;
+}
+
+std::string InCodePage936(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  std::string bytes(static_cast<std::size_t>(::WideCharToMultiByte(936, 0, text.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
+  ::WideCharToMultiByte(936, 0, text.data(), size, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr);
+  return bytes;
 }
 
 std::string ClassNameOf(HWND window) {

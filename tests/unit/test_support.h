@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
@@ -41,7 +42,7 @@ struct Received {
 std::vector<Received>& ReceivedLog();
 std::vector<Received> ReceivedBy(HWND window, UINT message);
 
-// A window of a test class whose procedure only records (then leaves the rest to DefWindowProcA).
+// A window of a test class whose procedure only records (then leaves the rest to DefWindowProcW).
 // The class has no CS_DBLCLKS, so fast clicks stay single clicks.
 class RecordingWindow {
  public:
@@ -106,7 +107,7 @@ class RecordingSeams : public qv::Platform {
   // Every allocation fails from now on.
   void FailAllocations() { failAllocations_ = true; }
 
-  HWND MakeWindow(DWORD exStyle, const char* className, const char* text, DWORD style, int x, int y, int width,
+  HWND MakeWindow(DWORD exStyle, const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int width,
                   int height, HWND parent, UINT_PTR id, void* param) override;
   void* Allocate(std::size_t bytes) override;
   void Release(void* block) override;
@@ -157,6 +158,8 @@ void DestroyMainWindowAndDrain(qv::Program& program);
 void Drain();
 
 std::string WindowText(HWND window);
+// A wide text as code page 936 bytes, to compare with the published texts.
+std::string InCodePage936(std::wstring_view text);
 std::string ClassNameOf(HWND window);
 
 }  // namespace qvtest

@@ -212,7 +212,7 @@ struct DestroyProbe {
 DestroyProbe g_probe;
 
 LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  const LRESULT result = ::CallWindowProcA(g_probe.original, window, message, wParam, lParam);
+  const LRESULT result = ::CallWindowProcW(g_probe.original, window, message, wParam, lParam);
   if (message == WM_DESTROY) {
     g_probe.sawDestroy = true;
     // The window still exists here: a timer that is still set falls due within a few periods.
@@ -234,7 +234,7 @@ TEST_F(TimerElementTest, DestroyingTheWindowKillsTheTimer) {
   g_probe = DestroyProbe{};
   g_probe.periodMs = 20;
   g_probe.original = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(element.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProbeProc)));
+      ::SetWindowLongPtrW(element.hwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProbeProc)));
   ASSERT_NE(g_probe.original, nullptr);
   // The program announces every destruction it makes; one it does not make is not the window's own.
   qv::WindowObject::ExpectDestruction(element.hwnd());

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -73,7 +75,7 @@ class WindowBindingTest : public qvtest::MainWindowTest {
       SCOPED_TRACE(control->description().name);
       ASSERT_TRUE(::IsWindow(control->hwnd()));
       EXPECT_EQ(::GetWindowLongPtrA(control->hwnd(), GWLP_USERDATA), reinterpret_cast<LONG_PTR>(control));
-      EXPECT_EQ(::GetWindowLongPtrA(control->hwnd(), GWLP_WNDPROC),
+      EXPECT_EQ(::GetWindowLongPtrW(control->hwnd(), GWLP_WNDPROC),
                 reinterpret_cast<LONG_PTR>(&qv::WindowObject::Entry));
     }
     EXPECT_EQ(::GetWindowLongPtrA(MainHandle(), GWLP_USERDATA),
@@ -162,42 +164,42 @@ TEST(HotkeyHostBinding, ForgedCreationAndDestructionChangeNothing) {
     EXPECT_EQ(qvtest::ReceivedBy(receiver.hwnd(), qv::kLabelNotify).size(), 1u);
   }
   EXPECT_TRUE(service.Unregister(host.hwnd(), 33001));
-  EXPECT_EQ(::GetWindowLongPtrA(host.hwnd(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(own));
+  EXPECT_EQ(::GetWindowLongPtrW(host.hwnd(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(own));
 }
 
 TEST(ExecutableFolder, IsThePathUpToTheLastBackslashUnlessThePathWasCutOff) {
   struct Case {
-    const char* path;
+    const wchar_t* path;
     bool cut;
-    const char* folder;
+    const wchar_t* folder;
   };
-  // "\x81\x5c" is one character in code page 936 whose second byte is a backslash.
+  // Folders named in characters that no single narrow code page holds all of.
   const Case cases[] = {
-      {"C:\\apps\\quorvin.exe", true, "C:\\apps"},
-      {"C:\\quorvin.exe", true, "C:\\"},
-      {"\\\\server\\share\\q.exe", true, "\\\\server\\share"},
-      {"C:\\\x81\x5c\\q.exe", true, "C:\\\x81\x5c"},
-      {"C:\\a\x81\x5cq.exe", true, "C:\\"},
-      {"quorvin.exe", false, nullptr},
-      {"", false, nullptr},
+      {L"C:\\apps\\quorvin.exe", true, L"C:\\apps"},
+      {L"C:\\quorvin.exe", true, L"C:\\"},
+      {L"\\\\server\\share\\q.exe", true, L"\\\\server\\share"},
+      {L"C:\\\uD55C\uAD6D\\q.exe", true, L"C:\\\uD55C\uAD6D"},
+      {L"C:\\\u70B9\u51FB\\\u00E9t\u00E9\\q.exe", true, L"C:\\\u70B9\u51FB\\\u00E9t\u00E9"},
+      {L"C:\\\U0001F5B1\\q.exe", true, L"C:\\\U0001F5B1"},
+      {L"quorvin.exe", false, nullptr},
+      {L"", false, nullptr},
   };
-  ASSERT_EQ(::GetACP(), 936u) << "the cases assume code page 936";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    char path[MAX_PATH] = {};
-    ::lstrcpynA(path, c.path, MAX_PATH);
-    EXPECT_EQ(qv::CutToFolder(path, static_cast<DWORD>(std::strlen(c.path))), c.cut);
+    SCOPED_TRACE(qvtest::InCodePage936(c.path));
+    wchar_t path[MAX_PATH] = {};
+    ::lstrcpynW(path, c.path, MAX_PATH);
+    EXPECT_EQ(qv::CutToFolder(path, static_cast<DWORD>(std::wcslen(c.path))), c.cut);
     if (c.cut) {
       EXPECT_STREQ(path, c.folder);
     }
   }
   // A path that filled the buffer was cut off; its folder would be some ancestor.
-  char full[MAX_PATH];
-  std::memset(full, 'a', sizeof(full));
-  full[2] = '\\';
-  full[MAX_PATH - 1] = '\0';
+  wchar_t full[MAX_PATH];
+  std::fill(std::begin(full), std::end(full), L'a');
+  full[2] = L'\\';
+  full[MAX_PATH - 1] = L'\0';
   EXPECT_FALSE(qv::CutToFolder(full, MAX_PATH));
-  EXPECT_EQ(full[2], '\\');
+  EXPECT_EQ(full[2], L'\\');
 }
 
 }  // namespace

@@ -158,6 +158,37 @@ Picture DrawnText(HFONT font, const std::string& text, COLORREF ink, COLORREF pa
   return canvas.Read();
 }
 
+HFONT MakeFont(const wchar_t* face, int height, int weight) {
+  LOGFONTW font{};
+  font.lfHeight = -height;
+  font.lfWeight = weight;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfQuality = PROOF_QUALITY;
+  ::lstrcpynW(font.lfFaceName, face, LF_FACESIZE);
+  return ::CreateFontIndirectW(&font);
+}
+
+Picture DrawnText(HFONT font, const std::wstring& text, COLORREF ink, COLORREF paper) {
+  const HDC screen = ::GetDC(nullptr);
+  const HGDIOBJ previous = ::SelectObject(screen, font);
+  SIZE size{};
+  ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(screen, previous);
+  ::ReleaseDC(nullptr, screen);
+
+  Canvas canvas(size.cx + 16, size.cy + 16);
+  const HBRUSH brush = ::CreateSolidBrush(paper);
+  const RECT all{0, 0, size.cx + 16, size.cy + 16};
+  ::FillRect(canvas.dc(), &all, brush);
+  ::DeleteObject(brush);
+  const HGDIOBJ before = ::SelectObject(canvas.dc(), font);
+  ::SetBkMode(canvas.dc(), TRANSPARENT);
+  ::SetTextColor(canvas.dc(), ink);
+  ::TextOutW(canvas.dc(), 0, 0, text.c_str(), static_cast<int>(text.size()));
+  ::SelectObject(canvas.dc(), before);
+  return canvas.Read();
+}
+
 int LineHeight(HFONT font) {
   const HDC screen = ::GetDC(nullptr);
   const HGDIOBJ previous = ::SelectObject(screen, font);

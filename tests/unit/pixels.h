@@ -53,6 +53,11 @@ void RepaintNow(HWND window);
 // A font made from a face, a character height in pixels and a weight, with the default character set.
 HFONT MakeFont(const char* face, int height, int weight = FW_NORMAL);
 
+// The same through the wide functions, as the program's Unicode windows draw: independent of the
+// system's code page.
+HFONT MakeFont(const wchar_t* face, int height, int weight = FW_NORMAL);
+Picture DrawnText(HFONT font, const std::wstring& text, COLORREF ink, COLORREF paper);
+
 // text drawn in ink on paper with its cell's top-left corner at 0,0 (TextOutA), in a picture wide
 // and tall enough for it.
 Picture DrawnText(HFONT font, const std::string& text, COLORREF ink, COLORREF paper);

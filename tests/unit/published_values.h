@@ -67,4 +67,24 @@ inline constexpr std::array<const char*, 4> kIntervalItems{
 };
 inline constexpr std::array<std::int32_t, 4> kIntervalsMs{1, 50, 500, 1000};
 
+// The captions of the controls that have one, by control number; every other control's is empty.
+struct Caption {
+  std::uint32_t control;
+  const char* text;
+};
+inline constexpr std::array<Caption, 9> kCaptions{{
+    {0x1601004B, "\x44\x72\x65\x6e\x6c\x6f\x77\xd6\xc6\xd7\xf7"},  // 标签4: "Drenlow制作"
+    {0x16010044, "\xb1\xea\xc7\xa9"},  // 标签3: "标签"
+    {0x16010025, "\xd7\xa3\xc4\xfa\xb5\xe3\xbb\xf7\xcb\xb3\xc0\xfb\xa3\xa1"},  // 标签7: "祝您点击顺利！"
+    {0x16010024, "\xd7\xf7\xd5\xdf\xd0\xc5\xcf\xa2"},  // 分组框6: "作者信息"
+    {0x1601001F, "\xcd\xcb\x20\xb3\xf6"},  // 按钮5: "退 出"
+    {0x16010014, "\xb0\xb4\x46\x38\xcd\xa3\xd6\xb9\xb5\xe3\xbb\xf7"},  // 按钮2: "按F8停止点击"
+    {0x16010013, "\xb0\xb4\x46\x37\xbf\xaa\xca\xbc\xb5\xe3\xbb\xf7"},  // 按钮1: "按F7开始点击"
+    {0x1601000C, "\xca\xf3\xb1\xea\xb5\xe3\xbb\xf7"},  // 分组框4: "鼠标点击"
+    {0x1601000B, "\xca\xf3\xb1\xea\xcb\xf9\xd4\xda\xce\xbb\xd6\xc3"},  // 分组框3: "鼠标所在位置"
+}};
+
+// The face of the window's own fonts, "宋体".
+inline constexpr char kOwnFontFace[] = "\xcb\xce\xcc\xe5";
+
 }  // namespace published

@@ -30,6 +30,20 @@ CONTROLS = {
     "分组框1": 0x16010002,
 }
 
+# The texts of the controls that have one; every other control's text is empty (a combo box's is its
+# selected item).
+CAPTIONS = {
+    "标签4": "Drenlow制作",
+    "标签3": "标签",
+    "标签7": "祝您点击顺利！",
+    "分组框6": "作者信息",
+    "按钮5": "退 出",
+    "按钮2": "按F8停止点击",
+    "按钮1": "按F7开始点击",
+    "分组框4": "鼠标点击",
+    "分组框3": "鼠标所在位置",
+}
+
 # Private messages: the end the exit button asks for, and a hot key's notice to 标签3.
 DESTROY_REQUEST = 0x8065
 LABEL_NOTIFY = 0x8075

@@ -69,14 +69,15 @@ def stays(read, expected, seconds, message="value"):
         time.sleep(0.05)
 
 
-def spawn(args, cwd=None, stdin=subprocess.DEVNULL):
+def spawn(args, cwd=None, stdin=subprocess.DEVNULL, env=None):
     """Starts a Wine program with output to files, never to a pipe that a Wine service could keep open.
 
-    Its Linux process is the returned Popen's (the loader executes the program in place)."""
+    Its Linux process is the returned Popen's (the loader executes the program in place). env adds to
+    this process's environment; the programs it starts inherit it (LANG sets their code page)."""
     out = tempfile.TemporaryFile()
     err = tempfile.TemporaryFile()
     proc = subprocess.Popen([wine_loader(), *map(str, args)], stdin=stdin, stdout=out, stderr=err, cwd=cwd,
-                            start_new_session=True)
+                            start_new_session=True, env={**os.environ, **env} if env else None)
     proc.qv_out, proc.qv_err = out, err
     return proc
 
@@ -86,9 +87,9 @@ def read_output(f):
     return os.pread(f.fileno(), 1 << 24, 0).decode("utf-8", "replace")
 
 
-def wine(*args, timeout=30.0, cwd=None, check=True):
+def wine(*args, timeout=30.0, cwd=None, check=True, env=None):
     """Runs a Wine program to its end; returns (low 8 bits of the exit code, stdout, stderr)."""
-    proc = spawn(args, cwd)
+    proc = spawn(args, cwd, env=env)
     try:
         proc.wait(timeout=timeout)
     except subprocess.TimeoutExpired:

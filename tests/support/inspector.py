@@ -120,9 +120,9 @@ def target_arg(target):
 class Process:
     """A Windows program started through `qvinspect run`, which reports its full 32-bit exit code."""
 
-    def __init__(self, exe, *args, cwd=None, unix_cwd=None, timeout=20):
+    def __init__(self, exe, *args, cwd=None, unix_cwd=None, timeout=20, env=None):
         run = ["run"] + (["--cwd", cwd] if cwd else []) + [exe, *args]
-        self.proc = spawn([setting("QV_INSPECT"), *run], cwd=unix_cwd)
+        self.proc = spawn([setting("QV_INSPECT"), *run], cwd=unix_cwd, env=env)
         self.pid = wait_until(self._started_pid, timeout, message=f"{exe} to start")
         self._exit = None
 
@@ -172,8 +172,9 @@ class Process:
 class Quorvin(Process):
     """quorvin.exe under Wine with helpers that address its main window."""
 
-    def __init__(self, *args, exe=None, cwd=None, unix_cwd=None):
-        super().__init__(exe or setting("QV_EXE") or setting("QV_EXE_X64"), *args, cwd=cwd, unix_cwd=unix_cwd)
+    def __init__(self, *args, exe=None, cwd=None, unix_cwd=None, env=None):
+        super().__init__(exe or setting("QV_EXE") or setting("QV_EXE_X64"), *args, cwd=cwd, unix_cwd=unix_cwd,
+                         env=env)
 
     def inspect(self, *args, **kw):
         return inspect("--pid", self.pid, *args, **kw)

@@ -10,6 +10,8 @@
 //     cursor                        GetCursorPos
 //     hitrow <y> <x0> <x1>          WM_NCHITTEST along a screen row: runs of equal answers
 //     hitcol <x> <y0> <y1>          the same along a screen column
+//     stockfont                     DEFAULT_GUI_FONT's face, height and character set in this process's code page
+//     narrow <caption hex>          the narrow view in this process's code page: FindWindowA, GetWindowTextA, WM_GETTEXT
 //     msgbox [--ok]                 the program's message box (#32770); --ok presses its OK button
 //     windows                       every top-level window
 //     constants                     the program's shared numbers and texts (events/ids.h)
@@ -579,6 +581,44 @@ int CmdConstants() {
   return 0;
 }
 
+// What a program that uses the narrow functions sees of the window, in this process's code page: the
+// window FindWindowA finds by the program's class and the given caption bytes (hex), and the caption's
+// bytes from GetWindowTextA and from a narrow WM_GETTEXT.
+std::string HexBytes(const char* bytes, int length) {
+  std::string text;
+  char two[3];
+  for (int i = 0; i < length; ++i) {
+    std::snprintf(two, sizeof(two), "%02x", static_cast<unsigned char>(bytes[i]));
+    text += two;
+  }
+  return text;
+}
+
+int CmdNarrow(HWND main, const std::vector<std::wstring>& rest) {
+  std::string caption;
+  if (!rest.empty()) {
+    const std::wstring& hex = rest[0];
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+      caption += static_cast<char>(std::wcstoul(hex.substr(i, 2).c_str(), nullptr, 16));
+    }
+  }
+  std::string className;
+  for (const wchar_t c : std::wstring(qv::kMainWindowClass)) className += static_cast<char>(c);
+  const HWND found = FindWindowA(className.c_str(), caption.c_str());
+  char text[256] = {};
+  const int length = GetWindowTextA(main, text, sizeof(text));
+  char sent[256] = {};
+  const LRESULT sentLength = SendMessageA(main, WM_GETTEXT, sizeof(sent), reinterpret_cast<LPARAM>(sent));
+  Print(Object()
+            .Add("acp", Num(static_cast<long long>(GetACP())))
+            .Add("main", Hex(reinterpret_cast<std::uintptr_t>(main)))
+            .Add("found", Hex(reinterpret_cast<std::uintptr_t>(found)))
+            .Add("get_window_text_a", Quote(Wide(HexBytes(text, length))))
+            .Add("wm_gettext_a", Quote(Wide(HexBytes(sent, static_cast<int>(sentLength)))))
+            .Str());
+  return 0;
+}
+
 int Run(std::vector<std::wstring> args) {
   Options options;
   std::size_t i = 0;
@@ -600,6 +640,18 @@ int Run(std::vector<std::wstring> args) {
   if (command == L"msgbox") return CmdMessageBox(options, rest);
   if (command == L"windows") return CmdWindows();
   if (command == L"constants") return CmdConstants();
+  if (command == L"stockfont") {
+    // What the system picks for its stock font under this process's code page.
+    LOGFONTW font{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    Print(Object()
+              .Add("acp", Num(static_cast<long long>(GetACP())))
+              .Add("face", Quote(std::wstring(font.lfFaceName)))
+              .Add("height", Num(font.lfHeight))
+              .Add("charset", Num(font.lfCharSet))
+              .Str());
+    return 0;
+  }
   if (command == L"cursor") {
     POINT p{};
     GetCursorPos(&p);
@@ -608,7 +660,7 @@ int Run(std::vector<std::wstring> args) {
   }
 
   static constexpr std::wstring_view kWindowCommands[] = {L"find", L"dump", L"focus", L"send", L"post",
-                                                          L"setsel", L"click", L"hitrow", L"hitcol"};
+                                                          L"setsel", L"click", L"hitrow", L"hitcol", L"narrow"};
   if (std::find(std::begin(kWindowCommands), std::end(kWindowCommands), command) == std::end(kWindowCommands))
     return Fail("unknown command");
   HWND main = FindMain(options);
@@ -626,6 +678,7 @@ int Run(std::vector<std::wstring> args) {
     return 0;
   }
   if (command == L"focus") return CmdFocus(main);
+  if (command == L"narrow") return CmdNarrow(main, rest);
   if (command == L"hitrow") return CmdHitLine(main, rest, true);
   if (command == L"hitcol") return CmdHitLine(main, rest, false);
   if (command == L"send") return CmdSend(main, rest, false);

@@ -104,6 +104,29 @@ class PeImage:
                 pos += size
         return names
 
+    def imported_functions(self):
+        """{dll (lower case): [function names]} of the import table; ordinals as "#n"."""
+        wide = self.magic == 0x20B
+        entry_size, ordinal_flag = (8, 1 << 63) if wide else (4, 1 << 31)
+        found = {}
+        rva, _ = self.directory(1)
+        pos = rva
+        while rva:
+            entry = self.bytes_at(pos, 20)
+            if entry == bytes(20):
+                break
+            lookup, _, _, name, first = struct.unpack_from("<IIIII", entry)
+            names = found.setdefault(self.c_string(name).lower(), [])
+            thunk = lookup or first
+            while True:
+                value = int.from_bytes(self.bytes_at(thunk, entry_size), "little")
+                if value == 0:
+                    break
+                names.append(f"#{value & 0xFFFF}" if value & ordinal_flag else self.c_string((value & 0x7FFFFFFF) + 2))
+                thunk += entry_size
+            pos += 20
+        return found
+
     def resources(self):
         """{type: {name: {language: bytes}}}; names are ints or strings."""
         root, _ = self.directory(2)
@@ -211,6 +234,17 @@ class ExecutableResources:
         self.assertEqual(foreign, [], "only system DLLs may be imported")
         for needed in ("kernel32.dll", "user32.dll", "gdi32.dll"):
             self.assertIn(needed, dlls)
+
+    def test_no_narrow_window_or_text_function_is_imported(self):
+        # A narrow window function reads its texts in the system's code page and makes a window it
+        # creates or subclasses a narrow one. wsprintfA formats ASCII digits; CharNextExA walks code
+        # page 936 bytes by that code page, named.
+        allowed = {"wsprintfA", "CharNextExA"}
+        imports = self.pe.imported_functions()
+        narrow = sorted(f"{dll}!{name}" for dll in ("user32.dll", "gdi32.dll") for name in imports.get(dll, [])
+                        if name.endswith("A") and name not in allowed)
+        self.assertEqual(narrow, [])
+        self.assertIn("CreateWindowExW", imports["user32.dll"])
 
     def test_only_icon_group_icon_and_version_resources(self):
         kinds = sorted(self.tree, key=lambda k: (isinstance(k, str), str(k).zfill(5)))

@@ -16,7 +16,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import published as P  # noqa: E402
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 from support.clickrig import KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, presses  # noqa: E402
 from support.pace import PlatformTimer, per_second, within  # noqa: E402
 from support.stats import gaps, group_ticks, median  # noqa: E402
@@ -27,7 +27,7 @@ rig = None
 
 def setUpModule():
     global rig
-    qt.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    q.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
     rig = ClickRig("clicking")
 
 
@@ -65,7 +65,7 @@ class ClickingTest(unittest.TestCase):
         rig.set_up(kind=0, interval_index=2)
         since = rig.count()
         rig.start(then=SPOT_A)
-        rig.focus(qt.组合框1)  # the start click took the focus to 按钮1
+        rig.focus(q.组合框1)  # the start click took the focus to 按钮1
         # Two ticks of every kind; a Down key right after the second switches to the next kind.
         switches = [since]
         seen = rig.count()  # ticks that came while the focus moved still count as the first kind
@@ -73,11 +73,11 @@ class ClickingTest(unittest.TestCase):
             for _ in range(2):
                 seen = rig.wait_tick(seen, timeout=3)
             if kind < 3:
-                qt.key("Down")
+                q.key("Down")
                 seen = rig.count()
                 switches.append(seen)
         stopped = rig.stop(then=SPOT_A, mark=True)
-        rig.expect_selection({qt.组合框1: 3})
+        rig.expect_selection({q.组合框1: 3})
 
         recorded = rig.events()
         switches.append(len(recorded))
@@ -131,11 +131,11 @@ class ClickingTest(unittest.TestCase):
         rig.wait_presses(started, 12, 5)
         moved = rig.act(*move_args(SPOT_B), mark=True)
         rig.wait_presses(moved + IN_FLIGHT_MS, 12, 5)
-        rig.app.inspect("setsel", hex(qt.组合框1), -1)
+        rig.app.inspect("setsel", hex(q.组合框1), -1)
         quiet_from = rig.act(*move_args(SPOT_B), mark=True)
         time.sleep(0.6)  # watched: twelve intervals without a click
         quiet_to = rig.act(*move_args(SPOT_B), mark=True)
-        rig.app.inspect("setsel", hex(qt.组合框1), 0)
+        rig.app.inspect("setsel", hex(q.组合框1), 0)
         resumed = rig.next_press(quiet_to, 3, "clicks to come back once an item is selected again")
         rig.stop(then=SPOT_A)
 
@@ -157,7 +157,7 @@ class ClickingTest(unittest.TestCase):
         rig.set_up(kind=0, interval_index=3)
         started = rig.start(then=SPOT_A, mark=True)
         p1 = rig.next_press(started, 3)
-        rig.pick(qt.组合框2, 1, then=SPOT_A)  # "50毫秒/下", chosen from the open list
+        rig.pick(q.组合框2, 1, then=SPOT_A)  # "50毫秒/下", chosen from the open list
         p2 = rig.next_press(p1[1], 3)
         p3 = rig.next_press(p2[1], 3)
         self.assertEqual(self.presses_between(p1[1], p3[1]), [p2], "clicks between the 1000 ms ones")
@@ -170,10 +170,10 @@ class ClickingTest(unittest.TestCase):
         q1 = rig.next_press(restarted, 3)
         self.assertLessEqual(q1[1] - restarted, 350,
                              f"first click {q1[1] - restarted:.0f} ms after 按钮1; the countdown should restart at 50")
-        rig.expect_selection({qt.组合框2: 1})
+        rig.expect_selection({q.组合框2: 1})
         rig.wait_presses(q1[1], 10, 5)
         # No item in 组合框2: pressing 按钮1 leaves running clicks alone ...
-        rig.app.inspect("setsel", hex(qt.组合框2), -1)
+        rig.app.inspect("setsel", hex(q.组合框2), -1)
         pressed = rig.start(then=SPOT_A, mark=True)
         fast = self.presses_between(restarted, pressed)
         self.assertGreaterEqual(len(fast), 10, "clicks at 50 ms after the restart")
@@ -189,7 +189,7 @@ class ClickingTest(unittest.TestCase):
         time.sleep(1.3)  # watched: longer than the longest interval
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped + 200], [],
                          "clicks after 按钮1 was pressed with no interval selected")
-        self.assertEqual(rig.selections()[qt.组合框2], -1)
+        self.assertEqual(rig.selections()[q.组合框2], -1)
 
     def test_one_second_setting_first_click_repeated_start_and_stop(self):
         rig.set_up(kind=0, interval_index=3)
@@ -221,16 +221,16 @@ class ClickingTest(unittest.TestCase):
         since = rig.count()
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)
-        rig.move_pointer(rig.control_center(qt.按钮2))
+        rig.move_pointer(rig.control_center(q.按钮2))
         # The next tick clicks 按钮2, which takes the focus.
         focused = []
 
         def on_stop_button():
             focus = rig.app.focus()["focus"]
             focused.append(focus and focus.get("id"))
-            return focused[-1] == qt.按钮2
+            return focused[-1] == q.按钮2
         try:
-            qt.wait_until(on_stop_button, 3, 0.02)
+            q.wait_until(on_stop_button, 3, 0.02)
         except AssertionError:
             self.fail(f"a click on 按钮2 should have focused it; the focus is on {focused[-1]}")
         rig.move_pointer(SPOT_A)
@@ -239,4 +239,4 @@ class ClickingTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

@@ -30,7 +30,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import published as P  # noqa: E402
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
 SEED = int(os.environ.get("QV_HOSTILE_SEED") or 20261216)
@@ -40,16 +40,16 @@ KIND_ITEM = 2
 INTERVAL_ITEM = 1
 # Clicking every 1 or 50 ms has stopped once this long passes without a click.
 QUIET_MS = 500
-WM_TIMER = qt.WM_TIMER
-WM_HOTKEY = qt.WM_HOTKEY
+WM_TIMER = q.WM_TIMER
+WM_HOTKEY = q.WM_HOTKEY
 TIMER_ID = P.TIMER_ID
 
 # The target sits left of and below the centred program window, inside the 800x600 desktop.
-SPOT = qt.LOWER_LEFT.middle
+SPOT = q.LOWER_LEFT.middle
 
 
 def hostile_tool():
-    path = os.environ.get("QV_HOSTILE") or str(Path(qt.INSPECT).with_name("qvhostile.exe"))
+    path = os.environ.get("QV_HOSTILE") or str(Path(q.INSPECT).with_name("qvhostile.exe"))
     if not Path(path).is_file():
         raise unittest.SkipTest(f"{path} is not built")
     return path
@@ -64,7 +64,7 @@ def crash_report(app):
 
 def end_crash_debugger(app):
     """A crash starts `winedbg --auto <pid>`, which waits behind a dialog; end that one process."""
-    for pid, args in qt.prefix_processes():
+    for pid, args in q.prefix_processes():
         if args and args[0].endswith(b"winedbg") and b"--auto" in args and str(app.pid).encode() in args:
             os.kill(pid, 9)
 
@@ -73,31 +73,31 @@ class Session:
     """One quorvin.exe and a target under the pointer."""
 
     def __init__(self, name):
-        self.app = qt.Quorvin()
+        self.app = q.Quorvin()
         self.target = None
         try:
             self.dump = self.app.wait_window()
-            self.target = qt.ClickTarget(qt.LOWER_LEFT, seconds=300, name=name)
+            self.target = q.ClickTarget(q.LOWER_LEFT, seconds=300, name=name)
         except BaseException:
             self.close()
             raise
         self.hwnd = {c["id"]: int(c["hwnd"], 16) for c in self.dump["controls"]}
-        qt.mouse_move(*SPOT)
+        q.mouse_move(*SPOT)
 
     def choose(self, combo, index):
         """Opens the list with a real click and clicks the item."""
         rect = self.app.control(combo)["screen"]
         middle = (rect[0] + rect[2]) // 2
-        qt.click(middle, (rect[1] + rect[3]) // 2)
-        qt.wait_until(lambda: self.app.control(combo)["dropped"], 10, 0.05, f"the list of {combo:#x} open")
+        q.click(middle, (rect[1] + rect[3]) // 2)
+        q.wait_until(lambda: self.app.control(combo)["dropped"], 10, 0.05, f"the list of {combo:#x} open")
         height = self.app.control(combo)["item_height"]
-        qt.click(middle, rect[3] + 1 + height * index + height // 2)
+        q.click(middle, rect[3] + 1 + height * index + height // 2)
 
         def chosen():
             c = self.app.control(combo)
             return c["selection"] == index and not c["dropped"]
-        qt.wait_until(chosen, 10, 0.05, f"item {index} of {combo:#x} chosen")
-        qt.mouse_move(*SPOT)
+        q.wait_until(chosen, 10, 0.05, f"item {index} of {combo:#x} chosen")
+        q.mouse_move(*SPOT)
 
     def snapshot(self):
         """What a barrage must leave as it was: windows, places, texts, selections."""
@@ -112,17 +112,17 @@ class Session:
             first = self.snapshot()
             time.sleep(0.2)
             return first if self.snapshot() == first else None
-        return qt.wait_until(steady, 10, 0.05, "a steady window")
+        return q.wait_until(steady, 10, 0.05, "a steady window")
 
     def presses(self):
         return [e for e in self.target.events() if e[0] in ("LDOWN", "RDOWN")]
 
     def notify_click(self, button):
         """The notification a push button sends its parent when it is clicked."""
-        self.app.send(qt.分组框4, qt.WM_COMMAND, (qt.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
+        self.app.send(q.分组框4, q.WM_COMMAND, (q.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
 
     def wait_clicks(self, since, count=3, timeout=5.0):
-        return qt.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,
+        return q.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,
                              f"{count} clicks on the target")
 
     def expect_stop(self, stop, what):
@@ -158,14 +158,14 @@ class LegitimateTriggersTest(unittest.TestCase):
              "LabelNotify 33002 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F8, 0)),
             ("WM_HOTKEY 33001 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F7, 0),
              "WM_HOTKEY 33002 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F8, 0)),
-            ("BN_CLICKED of 按钮1 sent to its group box", lambda: s.notify_click(qt.按钮1),
-             "BN_CLICKED of 按钮2 sent to its group box", lambda: s.notify_click(qt.按钮2)),
-            ("BM_CLICK sent to 按钮1", lambda: app.send(qt.按钮1, qt.BM_CLICK, 0, 0),
-             "BM_CLICK sent to 按钮2", lambda: app.send(qt.按钮2, qt.BM_CLICK, 0, 0)),
+            ("BN_CLICKED of 按钮1 sent to its group box", lambda: s.notify_click(q.按钮1),
+             "BN_CLICKED of 按钮2 sent to its group box", lambda: s.notify_click(q.按钮2)),
+            ("BM_CLICK sent to 按钮1", lambda: app.send(q.按钮1, q.BM_CLICK, 0, 0),
+             "BM_CLICK sent to 按钮2", lambda: app.send(q.按钮2, q.BM_CLICK, 0, 0)),
         ]
         for start_name, start, stop_name, stop in cases:
             with self.subTest(start=start_name):
-                qt.mouse_move(*SPOT)
+                q.mouse_move(*SPOT)
                 since = len(s.presses())
                 start()
                 s.wait_clicks(since)
@@ -173,11 +173,11 @@ class LegitimateTriggersTest(unittest.TestCase):
 
     def test_a_timer_message_to_the_click_timer_is_one_click_even_while_stopped(self):
         s = self.s
-        qt.mouse_move(*SPOT)
+        q.mouse_move(*SPOT)
         settled = len(s.presses())
         posted = now_ms()
         for _ in range(3):
-            s.app.post(qt.时钟1, WM_TIMER, TIMER_ID, 0)
+            s.app.post(q.时钟1, WM_TIMER, TIMER_ID, 0)
         s.target.wait_stopped(posted, QUIET_MS, posted + 2000)
         self.assertEqual(len(s.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
 
@@ -196,14 +196,14 @@ class BarrageTest(unittest.TestCase):
 
     @classmethod
     def barrage(cls):
-        cls.log = qt.OUTPUT_DIR / f"hostile-{SEED}.log"
+        cls.log = q.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
-        cls.s.choose(qt.组合框1, KIND_ITEM)
-        cls.s.choose(qt.组合框2, INTERVAL_ITEM)
+        cls.s.choose(q.组合框1, KIND_ITEM)
+        cls.s.choose(q.组合框2, INTERVAL_ITEM)
         cls.before = cls.s.settled_snapshot()
         cls.clicks_before = len(cls.s.presses())
         started = time.monotonic()
-        code, out, err = qt.wine(hostile_tool(), cls.s.app.pid, SEED, MESSAGES, "--log", qt.windows_path(cls.log),
+        code, out, err = q.wine(hostile_tool(), cls.s.app.pid, SEED, MESSAGES, "--log", q.windows_path(cls.log),
                                  timeout=300, check=False)
         cls.seconds = time.monotonic() - started
         lines = [line for line in out.splitlines() if line.startswith("{")]
@@ -265,13 +265,13 @@ class BarrageTest(unittest.TestCase):
     def test_3_afterwards_F7_F8_and_the_exit_button_still_work(self):
         s = self.s
         self.assertTrue(s.app.running() and not self.crash, self.describe())
-        qt.mouse_move(*SPOT)
+        q.mouse_move(*SPOT)
         since = len(s.presses())
-        qt.key("F7")
+        q.key("F7")
         s.wait_clicks(since, count=5)
-        s.expect_stop(lambda: qt.key("F8"), "F8")
-        rect = s.app.control(qt.按钮5)["screen"]
-        qt.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+        s.expect_stop(lambda: q.key("F8"), "F8")
+        rect = s.app.control(q.按钮5)["screen"]
+        q.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
         self.assertEqual(s.app.exit_code(), 0)
 
 
@@ -282,7 +282,7 @@ class ForeignWriteTest(unittest.TestCase):
     def test_the_program_outlives_foreign_writes_to_its_windows(self):
         s = Session("hostile-writes")
         try:
-            code, out, err = qt.wine(hostile_tool(), s.app.pid, "--foreign-writes", timeout=120, check=False)
+            code, out, err = q.wine(hostile_tool(), s.app.pid, "--foreign-writes", timeout=120, check=False)
             lines = [line for line in out.splitlines() if line.startswith("{")]
             self.assertTrue(lines, f"no answer (exit {code}): {err[-400:]}")
             r = json.loads(lines[-1])
@@ -299,4 +299,4 @@ class ForeignWriteTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import hotkeys_util as hk  # noqa: E402
 import published as P  # noqa: E402
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 
 # Items of 组合框1 and 组合框2.
 LEFT_SINGLE, RIGHT_SINGLE = 0, 2
@@ -53,13 +53,13 @@ class Rig:
 
 
 def setUpModule():
-    qt.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
-    stray = [w for w in qt.inspect("windows") if w["class"] == qt.MAIN_CLASS]
+    q.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    stray = [w for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
     if stray:
         raise AssertionError(f"another Quorvin window is open and would hold F7/F8: {stray}")
     Rig.other = hk.OtherApplication()
     try:
-        Rig.target = qt.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
+        Rig.target = q.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
     except BaseException:
         tearDownModule()
         raise
@@ -79,18 +79,18 @@ class HotkeyCase(unittest.TestCase):
 
     @classmethod
     def start_copy(cls, kind=LEFT_SINGLE, item=ITEM_500):
-        app = qt.Quorvin()
+        app = q.Quorvin()
         cls.copies += (app,)
         try:
             dump = app.wait_window()
         except AssertionError as e:
-            shown = [(w["class"], w["pid"], w["visible"]) for w in qt.inspect("windows")]
+            shown = [(w["class"], w["pid"], w["visible"]) for w in q.inspect("windows")]
             raise AssertionError(f"{e}; process {app.pid}; top-level windows {shown}") from e
         app.rects = {c["id"]: c["screen"] for c in dump["controls"]}
         app.window = dump["window"]
         if kind != LEFT_SINGLE:  # the item shown at start
-            app.inspect("setsel", hex(qt.组合框1), kind)
-        app.inspect("setsel", hex(qt.组合框2), item)
+            app.inspect("setsel", hex(q.组合框1), kind)
+        app.inspect("setsel", hex(q.组合框2), item)
         return app
 
     @classmethod
@@ -109,7 +109,7 @@ class HotkeyCase(unittest.TestCase):
             seen.append(app.focus()["foreground"])
             return seen[-1] and seen[-1]["pid"] == Rig.other.pid
         try:
-            qt.wait_until(clock_in_front, 5, 0.05)
+            q.wait_until(clock_in_front, 5, 0.05)
         except AssertionError:
             raise AssertionError(f"the clock did not become the active application: {seen[-1]}") from None
 
@@ -118,7 +118,7 @@ class HotkeyCase(unittest.TestCase):
     def press(self, key):
         """A real key press (down and up); returns when it was made, on our clock."""
         before = hk.now()
-        qt.xdotool("key", key)
+        q.xdotool("key", key)
         return before
 
     def press_after_next_click(self, key, delay, kinds=hk.PRESSES):
@@ -130,11 +130,11 @@ class HotkeyCase(unittest.TestCase):
     def real_click(self, app, control_id):
         """A real left click on one of the program's buttons; the pointer then goes back to the target."""
         x, y = hk.center(app.rects[control_id])
-        qt.xdotool("mousemove", *qt.to_x(x, y), "click", 1, "mousemove", *qt.to_x(*hk.SPOT))
+        q.xdotool("mousemove", *q.to_x(x, y), "click", 1, "mousemove", *q.to_x(*hk.SPOT))
 
     def choose_interval(self, app, item):
         """Picks an item of 组合框2 from outside; choosing alone starts or changes nothing."""
-        answer = app.inspect("setsel", hex(qt.组合框2), item)
+        answer = app.inspect("setsel", hex(q.组合框2), item)
         self.assertEqual(answer["result"], item)
 
     def label_notify(self, app, control_id, wparam):
@@ -146,7 +146,7 @@ class HotkeyCase(unittest.TestCase):
         return before, hk.now()
 
     def post_hotkey(self, app, hotkey_id):
-        answer = app.post("main", qt.WM_HOTKEY, hotkey_id, 0)
+        answer = app.post("main", q.WM_HOTKEY, hotkey_id, 0)
         self.assertEqual(answer, {"posted": True}, f"WM_HOTKEY {hotkey_id}")
 
     # --- observing ------------------------------------------------------------------------------
@@ -216,10 +216,10 @@ class HotkeyCase(unittest.TestCase):
             return
         for app in self.copies:
             if app.running():
-                app.inspect("click", hex(qt.按钮2), check=False)
+                app.inspect("click", hex(q.按钮2), check=False)
 
     def exit_by_button(self, app):
-        hk.click_at(*hk.center(app.rects[qt.按钮5]))
+        hk.click_at(*hk.center(app.rects[q.按钮5]))
         code = app.exit_code(timeout=20)
         self.assertEqual(code, 0, f"exit code {code:#x} after a click on 退 出")
 
@@ -280,7 +280,7 @@ class StartStopKeysTest(OneCopyCase):
 
     def test_4_f7_held_down_keeps_the_rhythm(self):
         down = hk.now()
-        qt.key_down("F7")
+        q.key_down("F7")
         try:
             # The key repeats about every 40 ms meanwhile; each repetition reaches the program.
             self.expect_start(down, PERIOD, count=3, what="F7 held down")
@@ -292,7 +292,7 @@ class StartStopKeysTest(OneCopyCase):
             times = Rig.target.wait_presses(chosen, 2, 4)
             self.expect_rhythm(times, SLOW, "F7 held down after choosing 1000 ms")
         finally:
-            qt.key_up("F7")
+            q.key_up("F7")
         self.stop_after_next_click("F8")
 
     def test_5_keys_work_while_the_program_is_active(self):
@@ -309,7 +309,7 @@ class StartStopKeysTest(OneCopyCase):
             return (state["foreground"] and state["foreground"]["pid"] == self.app.pid
                     and not state["in_move_size"])
         try:
-            qt.wait_until(program_in_front, 5, 0.05)
+            q.wait_until(program_in_front, 5, 0.05)
         except AssertionError:
             self.fail(f"the program should be active: {seen[-1]}")
         pressed = self.press("F7")
@@ -347,18 +347,18 @@ class SecondCopyTest(HotkeyCase):
 
     def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
         # The second copy's window lies over the first one, at the same place.
-        self.assertEqual(self.second.rects[qt.按钮1], self.first.rects[qt.按钮1])
-        stacked = [w["pid"] for w in qt.inspect("windows") if w["class"] == qt.MAIN_CLASS]
+        self.assertEqual(self.second.rects[q.按钮1], self.first.rects[q.按钮1])
+        stacked = [w["pid"] for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
         self.assertEqual(stacked, [self.second.pid, self.first.pid], "windows from the top down")
         clicked = hk.now()
-        self.real_click(self.second, qt.按钮1)
+        self.real_click(self.second, q.按钮1)
         self.expect_fast_clicking(clicked, "the second copy's 按钮1", kinds=("RDOWN",), latest=hk.now())
         pressed = self.press("F8")
         self.expect_fast_clicking(pressed, "the second copy after F8", count=12, kinds=("RDOWN",))
         self.assertEqual(Rig.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
 
         stopped = hk.now()
-        self.real_click(self.second, qt.按钮2)
+        self.real_click(self.second, q.按钮2)
         self.expect_fast_stop(stopped, "after the second copy's 按钮2", kinds=("RDOWN",))
 
     def test_3_second_copy_exit_button_ends_with_exit_code_0(self):
@@ -447,4 +447,4 @@ class HotkeyMessagesTest(OneCopyCase):
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

@@ -91,20 +91,20 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
         return len(self.target.events())
 
     def test_start_button_and_f7_start_clicking_normally(self):
-        program = q.Quorvin()
-        self.addCleanup(program.kill)
-        program.wait_window()
+        app = q.Quorvin()
+        self.addCleanup(app.kill)
+        app.wait_window()
         q.mouse_move(*POINTER_IN_TARGET)
-        program.post(q.按钮1, q.BM_CLICK)
+        app.post(q.按钮1, q.BM_CLICK)
         self.wait_for_clicks(0)
         posted = now_ms()
-        program.post(q.按钮2, q.BM_CLICK)
+        app.post(q.按钮2, q.BM_CLICK)
         self.target.wait_stopped(posted, 300, posted + 1000)  # clicking every 1 ms, as at start
         stopped = len(self.target.events())
         q.key("F7")
         self.wait_for_clicks(stopped)
         q.key("F8")
-        self.assertEqual(program.close(), 0)
+        self.assertEqual(app.close(), 0)
 
     def test_start_button_and_f7_do_nothing_during_the_box(self):
         probe = q.Process(q.FATAL_PROBE, "allocfail")

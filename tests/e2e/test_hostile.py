@@ -69,8 +69,8 @@ def end_crash_debugger(app):
             os.kill(pid, 9)
 
 
-class Session:
-    """One quorvin.exe and a target under the pointer."""
+class Rig:
+    """One quorvin.exe (app) and a click target under the pointer: a rig, as in support/clickrig.py."""
 
     def __init__(self, name):
         self.app = q.Quorvin()
@@ -144,42 +144,42 @@ class LegitimateTriggersTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.s = Session("hostile-legit")
+        cls.rig = Rig("hostile-legit")
 
     @classmethod
     def tearDownClass(cls):
-        cls.s.close()
+        cls.rig.close()
 
     def test_each_left_out_start_message_starts_and_its_stop_message_stops(self):
-        s = self.s
-        app = s.app
+        rig = self.rig
+        app = rig.app
         cases = [
             ("LabelNotify 33001 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F7, 0),
              "LabelNotify 33002 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F8, 0)),
             ("WM_HOTKEY 33001 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F7, 0),
              "WM_HOTKEY 33002 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F8, 0)),
-            ("BN_CLICKED of 按钮1 sent to its group box", lambda: s.notify_click(q.按钮1),
-             "BN_CLICKED of 按钮2 sent to its group box", lambda: s.notify_click(q.按钮2)),
+            ("BN_CLICKED of 按钮1 sent to its group box", lambda: rig.notify_click(q.按钮1),
+             "BN_CLICKED of 按钮2 sent to its group box", lambda: rig.notify_click(q.按钮2)),
             ("BM_CLICK sent to 按钮1", lambda: app.send(q.按钮1, q.BM_CLICK, 0, 0),
              "BM_CLICK sent to 按钮2", lambda: app.send(q.按钮2, q.BM_CLICK, 0, 0)),
         ]
         for start_name, start, stop_name, stop in cases:
             with self.subTest(start=start_name):
                 q.mouse_move(*SPOT)
-                since = len(s.presses())
+                since = len(rig.presses())
                 start()
-                s.wait_clicks(since)
-                s.expect_stop(stop, stop_name)
+                rig.wait_clicks(since)
+                rig.expect_stop(stop, stop_name)
 
     def test_a_timer_message_to_the_click_timer_is_one_click_even_while_stopped(self):
-        s = self.s
+        rig = self.rig
         q.mouse_move(*SPOT)
-        settled = len(s.presses())
+        settled = len(rig.presses())
         posted = now_ms()
         for _ in range(3):
-            s.app.post(q.时钟1, WM_TIMER, TIMER_ID, 0)
-        s.target.wait_stopped(posted, QUIET_MS, posted + 2000)
-        self.assertEqual(len(s.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
+            rig.app.post(q.时钟1, WM_TIMER, TIMER_ID, 0)
+        rig.target.wait_stopped(posted, QUIET_MS, posted + 2000)
+        self.assertEqual(len(rig.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
 
 
 class BarrageTest(unittest.TestCase):
@@ -187,23 +187,23 @@ class BarrageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.s = Session("hostile-barrage")
+        cls.rig = Rig("hostile-barrage")
         try:
             cls.barrage()
         except BaseException:
-            cls.s.close()  # tearDownClass does not run after a failed setUpClass
+            cls.rig.close()  # tearDownClass does not run after a failed setUpClass
             raise
 
     @classmethod
     def barrage(cls):
         cls.log = q.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
-        cls.s.choose(q.组合框1, KIND_ITEM)
-        cls.s.choose(q.组合框2, INTERVAL_ITEM)
-        cls.before = cls.s.settled_snapshot()
-        cls.clicks_before = len(cls.s.presses())
+        cls.rig.choose(q.组合框1, KIND_ITEM)
+        cls.rig.choose(q.组合框2, INTERVAL_ITEM)
+        cls.before = cls.rig.settled_snapshot()
+        cls.clicks_before = len(cls.rig.presses())
         started = time.monotonic()
-        code, out, err = q.wine(hostile_tool(), cls.s.app.pid, SEED, MESSAGES, "--log", q.windows_path(cls.log),
+        code, out, err = q.wine(hostile_tool(), cls.rig.app.pid, SEED, MESSAGES, "--log", q.windows_path(cls.log),
                                  timeout=300, check=False)
         cls.seconds = time.monotonic() - started
         lines = [line for line in out.splitlines() if line.startswith("{")]
@@ -211,9 +211,9 @@ class BarrageTest(unittest.TestCase):
         cls.tool_exit = code
         # Clicks for the ticks sent near the end may still be on their way.
         ended = now_ms()
-        cls.s.target.wait_stopped(ended, QUIET_MS, ended + 1000)
-        cls.clicks_after = len(cls.s.presses())
-        cls.crash = crash_report(cls.s.app)
+        cls.rig.target.wait_stopped(ended, QUIET_MS, ended + 1000)
+        cls.clicks_after = len(cls.rig.presses())
+        cls.crash = crash_report(cls.rig.app)
         r = cls.result
         print("hostile: " + json.dumps({k: v for k, v in r.items() if k != "recent"}, ensure_ascii=False),
               flush=True)
@@ -223,7 +223,7 @@ class BarrageTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.s.close()
+        cls.rig.close()
 
     def describe(self):
         r = self.result
@@ -245,7 +245,7 @@ class BarrageTest(unittest.TestCase):
             self.assertNotEqual(wild.get("sender"), "stuck", f"a made-up creation pointer: {wild}")
         self.assertEqual(r["send_timeouts"], 0, self.describe())
         self.assertEqual(r["ping_failures"], 0, self.describe())
-        self.assertTrue(self.s.app.running(), "quorvin.exe ended during the barrage")
+        self.assertTrue(self.rig.app.running(), "quorvin.exe ended during the barrage")
 
     def test_2_the_barrage_clicks_only_for_the_ticks_sent_to_the_click_timer(self):
         ticks = self.result.get("click_ticks", 0)
@@ -254,8 +254,8 @@ class BarrageTest(unittest.TestCase):
                          f"the target's presses during the barrage are not one per click-timer tick (seed {SEED})")
 
     def test_2b_windows_texts_and_selections_are_as_they_were(self):
-        self.assertTrue(self.s.app.running() and not self.crash, self.describe())
-        after = self.s.settled_snapshot()
+        self.assertTrue(self.rig.app.running() and not self.crash, self.describe())
+        after = self.rig.settled_snapshot()
         changed = [f"window: {self.before['window']} -> {after['window']}"] if after["window"] != self.before["window"] else []
         for cid, was in self.before["controls"].items():
             now = after["controls"].get(cid, {})
@@ -263,16 +263,16 @@ class BarrageTest(unittest.TestCase):
         self.assertEqual(changed, [], f"the barrage changed the program's windows (seed {SEED})")
 
     def test_3_afterwards_F7_F8_and_the_exit_button_still_work(self):
-        s = self.s
-        self.assertTrue(s.app.running() and not self.crash, self.describe())
+        rig = self.rig
+        self.assertTrue(rig.app.running() and not self.crash, self.describe())
         q.mouse_move(*SPOT)
-        since = len(s.presses())
+        since = len(rig.presses())
         q.key("F7")
-        s.wait_clicks(since, count=5)
-        s.expect_stop(lambda: q.key("F8"), "F8")
-        rect = s.app.control(q.按钮5)["screen"]
+        rig.wait_clicks(since, count=5)
+        rig.expect_stop(lambda: q.key("F8"), "F8")
+        rect = rig.app.control(q.按钮5)["screen"]
         q.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
-        self.assertEqual(s.app.exit_code(), 0)
+        self.assertEqual(rig.app.exit_code(), 0)
 
 
 class ForeignWriteTest(unittest.TestCase):
@@ -280,14 +280,14 @@ class ForeignWriteTest(unittest.TestCase):
     made-up value into the main window's user-data slot, which binds the program's object."""
 
     def test_the_program_outlives_foreign_writes_to_its_windows(self):
-        s = Session("hostile-writes")
+        rig = Rig("hostile-writes")
         try:
-            code, out, err = q.wine(hostile_tool(), s.app.pid, "--foreign-writes", timeout=120, check=False)
+            code, out, err = q.wine(hostile_tool(), rig.app.pid, "--foreign-writes", timeout=120, check=False)
             lines = [line for line in out.splitlines() if line.startswith("{")]
             self.assertTrue(lines, f"no answer (exit {code}): {err[-400:]}")
             r = json.loads(lines[-1])
             print("\nhostile writes: " + json.dumps(r), flush=True)
-            crash = crash_report(s.app)
+            crash = crash_report(rig.app)
             self.assertEqual(r["wndproc_refused"], r["windows"], "another process replaced a window procedure")
             self.assertTrue(r["answers_after_props"] and r["answers_after_wndproc"] and r["answers_after_same_value"],
                             f"the program stopped answering: {r}")
@@ -295,7 +295,7 @@ class ForeignWriteTest(unittest.TestCase):
             self.assertFalse(r["program_ended"], f"the program ended after a foreign user-data write: {r}")
             self.assertTrue(r["answers_after_userdata"], f"no answer after a foreign user-data write: {r}")
         finally:
-            s.close()
+            rig.close()
 
 
 if __name__ == "__main__":

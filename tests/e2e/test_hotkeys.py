@@ -47,7 +47,9 @@ FAST_GAP = 400
 FAST_STOP_WITHIN = 500
 
 
-class Rig:
+class Shared:
+    """What every case of this file uses: the other application and the click target."""
+
     other = None
     target = None
 
@@ -57,19 +59,19 @@ def setUpModule():
     stray = [w for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
     if stray:
         raise AssertionError(f"another Quorvin window is open and would hold F7/F8: {stray}")
-    Rig.other = hk.OtherApplication()
+    Shared.other = hk.OtherApplication()
     try:
-        Rig.target = q.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
+        Shared.target = q.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
     except BaseException:
         tearDownModule()
         raise
 
 
 def tearDownModule():
-    if Rig.target:
-        Rig.target.close()
-    if Rig.other:
-        Rig.other.close()
+    if Shared.target:
+        Shared.target.close()
+    if Shared.other:
+        Shared.other.close()
 
 
 class HotkeyCase(unittest.TestCase):
@@ -101,13 +103,13 @@ class HotkeyCase(unittest.TestCase):
     @classmethod
     def let_other_application_work(cls, app):
         """Activates the other application and puts the pointer over the target, as a person would."""
-        Rig.other.activate()
+        Shared.other.activate()
         hk.point_at(*hk.SPOT)
         seen = []
 
         def clock_in_front():
             seen.append(app.focus()["foreground"])
-            return seen[-1] and seen[-1]["pid"] == Rig.other.pid
+            return seen[-1] and seen[-1]["pid"] == Shared.other.pid
         try:
             q.wait_until(clock_in_front, 5, 0.05)
         except AssertionError:
@@ -123,7 +125,7 @@ class HotkeyCase(unittest.TestCase):
 
     def press_after_next_click(self, key, delay, kinds=hk.PRESSES):
         """Waits for the next click, then `delay` seconds, then presses the key; returns the press time."""
-        Rig.target.wait_next(kinds)
+        Shared.target.wait_next(kinds)
         time.sleep(delay)
         return self.press(key)
 
@@ -165,7 +167,7 @@ class HotkeyCase(unittest.TestCase):
     def expect_start(self, pressed, period, count=3, what="clicking", kinds=hk.PRESSES, latest=None):
         """Clicking started at `pressed` (our clock; at the latest at `latest`): the first press one
         period later, none at once, then a steady rhythm. Returns the press times."""
-        times = Rig.target.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
+        times = Shared.target.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
         first = times[0] - pressed
         latest_first = (latest if latest is not None else pressed) - pressed + period + 300
         self.assertGreaterEqual(first, period - 100, f"{what}: first press {first:.0f} ms after the start")
@@ -176,7 +178,7 @@ class HotkeyCase(unittest.TestCase):
     def expect_fast_clicking(self, since, what, count=8, kinds=hk.PRESSES, latest=None):
         """Clicking every 50 ms began after `since` (at the latest just after `latest`) and keeps
         going without a gap. Returns the press times."""
-        times = Rig.target.wait_presses(since, count, 5, kinds)
+        times = Shared.target.wait_presses(since, count, 5, kinds)
         first = times[0] - since
         latest_first = (latest if latest is not None else since) - since + FAST + 300
         self.assertLessEqual(first, latest_first, f"{what}: first press {first:.0f} ms after {since:.0f} ms")
@@ -186,7 +188,7 @@ class HotkeyCase(unittest.TestCase):
 
     def expect_fast_stop(self, pressed, what, kinds=hk.PRESSES):
         """Clicking every 50 ms stops soon after `pressed` and stays stopped."""
-        Rig.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds, what)
+        Shared.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds, what)
 
     def stop_fast(self, key="F8"):
         self.expect_fast_stop(self.press(key), f"after {key}")
@@ -199,8 +201,8 @@ class HotkeyCase(unittest.TestCase):
         remaining = (watch_from + quiet_ms - hk.now()) / 1000
         if remaining > 0:
             time.sleep(remaining)
-        seen = Rig.target.presses(after, kinds)
-        self.assertEqual(seen, [], f"{what}: presses arrived ({Rig.target.describe(after)})")
+        seen = Shared.target.presses(after, kinds)
+        self.assertEqual(seen, [], f"{what}: presses arrived ({Shared.target.describe(after)})")
 
     def stop_after_next_click(self, key="F8"):
         """Stops with `key` just after a click and checks that no click follows."""
@@ -264,14 +266,14 @@ class StartStopKeysTest(OneCopyCase):
         self.expect_start(started, PERIOD, count=2, what="after F7")
         # Late in an interval, where a restart of the countdown would show most.
         again = self.press_after_next_click("F7", 0.35)
-        times = Rig.target.wait_presses(started, 6, 6)
+        times = Shared.target.wait_presses(started, 6, 6)
         self.expect_rhythm(times, PERIOD, f"F7 again at {again - started:.0f} ms")
 
         # Another interval takes effect at the next F7, counted from that press.
         self.addCleanup(self.choose_interval, self.app, ITEM_500)
         self.choose_interval(self.app, ITEM_1000)
         changed = self.press_after_next_click("F7", 0.1)
-        times = Rig.target.wait_presses(changed, 2, 5)
+        times = Shared.target.wait_presses(changed, 2, 5)
         first = times[0] - changed
         self.assertGreaterEqual(first, SLOW - 100, f"first press {first:.0f} ms after F7 at 1000 ms")
         self.assertLessEqual(first, SLOW + 300, f"first press {first:.0f} ms after F7 at 1000 ms")
@@ -289,7 +291,7 @@ class StartStopKeysTest(OneCopyCase):
             self.choose_interval(self.app, ITEM_1000)
             # The next repetition comes within a few tens of milliseconds.
             chosen = hk.now() + 200
-            times = Rig.target.wait_presses(chosen, 2, 4)
+            times = Shared.target.wait_presses(chosen, 2, 4)
             self.expect_rhythm(times, SLOW, "F7 held down after choosing 1000 ms")
         finally:
             q.key_up("F7")
@@ -343,7 +345,7 @@ class SecondCopyTest(HotkeyCase):
         pressed = self.press("F7")
         self.expect_fast_clicking(pressed, "F7 with two copies running", kinds=("LDOWN",))
         self.stop_fast("F8")
-        self.assertEqual(Rig.target.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
+        self.assertEqual(Shared.target.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
 
     def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
         # The second copy's window lies over the first one, at the same place.
@@ -355,7 +357,7 @@ class SecondCopyTest(HotkeyCase):
         self.expect_fast_clicking(clicked, "the second copy's 按钮1", kinds=("RDOWN",), latest=hk.now())
         pressed = self.press("F8")
         self.expect_fast_clicking(pressed, "the second copy after F8", count=12, kinds=("RDOWN",))
-        self.assertEqual(Rig.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
+        self.assertEqual(Shared.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
 
         stopped = hk.now()
         self.real_click(self.second, q.按钮2)

@@ -13,7 +13,7 @@ NOTEPAD = r"C:\windows\system32\notepad.exe"
 
 
 def start():
-    """Starts quorvin with the pointer in the Wine desktop; returns (process, dump) once it has settled."""
+    """Starts quorvin with the pointer in the Wine desktop; returns (app, dump) once it has settled."""
     q.pointer_into_desktop()
     app = q.Quorvin()
     dump = app.wait_window()

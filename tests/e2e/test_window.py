@@ -123,13 +123,13 @@ class MainWindowAsOpened(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         q.pointer_into_desktop(700, 550)
-        cls.program = q.Quorvin()
-        cls.dump = cls.program.wait_window()
+        cls.app = q.Quorvin()
+        cls.dump = cls.app.wait_window()
         cls.controls = {c["id"]: c for c in cls.dump["controls"]}
 
     @classmethod
     def tearDownClass(cls):
-        cls.program.kill()
+        cls.app.kill()
 
     # The caption, the control numbers and the list items: test_published.py.
     def test_class(self):
@@ -277,18 +277,18 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.program = q.Quorvin()
-        cls.program.wait_window()
+        cls.app = q.Quorvin()
+        cls.app.wait_window()
 
     @classmethod
     def tearDownClass(cls):
-        cls.program.kill()
+        cls.app.kill()
 
     def window(self):
-        return self.program.dump()["window"]
+        return self.app.dump()["window"]
 
     def caption_row(self):
-        d = self.program.dump()
+        d = self.app.dump()
         return d["window"], (d["window"][1] + d["client_origin"][1]) // 2
 
     def test_caption_drag_moves_window(self):
@@ -308,7 +308,7 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
         }
         for edge, args in edges.items():
             with self.subTest(edge=edge):
-                code = self.program.inspect(*args)[0]["code"]
+                code = self.app.inspect(*args)[0]["code"]
                 self.assertEqual(code, HTBORDER)
 
     def test_border_drag_does_not_resize(self):
@@ -322,23 +322,23 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
     def test_cannot_be_maximised(self):
         w, y = self.caption_row()
-        self.program.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
+        self.app.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
         # Posted messages are handled in order: once a selection posted after it shows, it was handled.
-        self.program.post(C["组合框1"], q.CB_SETCURSEL, 3)
-        self.addCleanup(self.program.send, C["组合框1"], q.CB_SETCURSEL, 0)
-        q.wait_until(lambda: self.program.control(C["组合框1"])["selection"] == 3, 5, 0.05, "the posted selection")
-        d = self.program.dump()
+        self.app.post(C["组合框1"], q.CB_SETCURSEL, 3)
+        self.addCleanup(self.app.send, C["组合框1"], q.CB_SETCURSEL, 0)
+        q.wait_until(lambda: self.app.control(C["组合框1"])["selection"] == 3, 5, 0.05, "the posted selection")
+        d = self.app.dump()
         self.assertEqual(d["window"], w, "SC_MAXIMIZE must not change the window")
         self.assertFalse(d["zoomed"])
 
         q.click(w[0] + 120, y, repeat=2)  # a double click on the caption maximises a maximisable window
         q.stays(self.window, w, 0.4, "the window after a double click on its caption")
 
-        runs = self.program.inspect("hitrow", y, w[0], w[2] - 1)
+        runs = self.app.inspect("hitrow", y, w[0], w[2] - 1)
         for run in (r for r in runs if r["code"] == HTMAXBUTTON):
             q.click((run["from"] + run["to"]) // 2, y)
             q.stays(self.window, w, 0.4, "the window after a click on the (disabled) maximise button")
-        d = self.program.dump()
+        d = self.app.dump()
         self.assertFalse(d["zoomed"])
         self.assertTrue(d["visible"])
 

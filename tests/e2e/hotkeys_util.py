@@ -9,11 +9,11 @@ from support.clock import now_ms as now  # noqa: F401
 from support.stats import gaps as raw_gaps
 from support.stats import grid_residuals  # noqa: F401
 from support.target import PRESSES  # noqa: F401
-from support.xinput import center, click_at, point_at  # noqa: F401
+from support.xinput import click_at, point_at  # noqa: F401
 
 # Clear of the centred program window and of the other application at the top left corner.
 TARGET_AREA = q.UPPER_RIGHT
-SPOT = q.UPPER_RIGHT.middle
+SPOT = q.center(q.UPPER_RIGHT.rect)
 
 
 class OtherApplication:
@@ -34,8 +34,8 @@ class OtherApplication:
 
     def activate(self):
         """A real click into the clock, which makes it the active application."""
-        left, top, right, bottom = self.rect
-        click_at((left + right) // 2, (top + bottom) // 2 + 10)
+        x, y = q.center(self.rect)
+        click_at(x, y + 10)
 
     def close(self):
         q.inspect("kill", self.pid, check=False)

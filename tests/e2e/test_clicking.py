@@ -221,7 +221,7 @@ class ClickingTest(unittest.TestCase):
         since = rig.count()
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)
-        rig.move_pointer(rig.control_center(q.按钮2))
+        rig.move_pointer(q.center(rig.rects[q.按钮2]))
         # The next tick clicks 按钮2, which takes the focus.
         focused = []
 

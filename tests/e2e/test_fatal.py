@@ -18,15 +18,11 @@ from support.win32 import SS_ICON, SS_TYPEMASK  # noqa: E402
 FATAL_EXIT = P.EXIT_AFTER_FATAL_ERROR
 WINDOWS_CREATED_AT_START = 16  # MainWindow and its fifteen controls
 
-POINTER_IN_TARGET = q.LOWER_LEFT.middle
+POINTER_IN_TARGET = q.center(q.LOWER_LEFT.rect)
 
 
 def box_text(message):
     return f"运行时出错!\r\n\r\n错误信息：{message}\r\n"
-
-
-def centre(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
 
 
 def is_red(p):
@@ -74,7 +70,7 @@ class FatalErrorBox(unittest.TestCase):
                     self.assertEqual(main.get("visible"), main_shown, f"main window: {main}")
 
                 ok = box["buttons"][0]["screen"]
-                q.click(*centre(ok))
+                q.click(*q.center(ok))
                 self.assertEqual(probe.exit_code(), FATAL_EXIT)
 
 

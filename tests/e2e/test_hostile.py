@@ -45,7 +45,7 @@ WM_HOTKEY = q.WM_HOTKEY
 TIMER_ID = P.TIMER_ID
 
 # The target sits left of and below the centred program window, inside the 800x600 desktop.
-SPOT = q.LOWER_LEFT.middle
+SPOT = q.center(q.LOWER_LEFT.rect)
 
 
 def hostile_tool():
@@ -87,11 +87,11 @@ class Rig:
     def choose(self, combo, index):
         """Opens the list with a real click and clicks the item."""
         rect = self.app.control(combo)["screen"]
-        middle = (rect[0] + rect[2]) // 2
-        q.click(middle, (rect[1] + rect[3]) // 2)
+        q.click(*q.center(rect))
         q.wait_until(lambda: self.app.control(combo)["dropped"], 10, 0.05, f"the list of {combo:#x} open")
         height = self.app.control(combo)["item_height"]
-        q.click(middle, rect[3] + 1 + height * index + height // 2)
+        item_top = rect[3] + 1 + height * index
+        q.click(*q.center((rect[0], item_top, rect[2], item_top + height)))
 
         def chosen():
             c = self.app.control(combo)
@@ -270,8 +270,7 @@ class BarrageTest(unittest.TestCase):
         q.key("F7")
         rig.wait_clicks(since, count=5)
         rig.expect_stop(lambda: q.key("F8"), "F8")
-        rect = rig.app.control(q.按钮5)["screen"]
-        q.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+        q.click(*q.center(rig.app.control(q.按钮5)["screen"]))
         self.assertEqual(rig.app.exit_code(), 0)
 
 

@@ -131,7 +131,7 @@ class HotkeyCase(unittest.TestCase):
 
     def real_click(self, app, control_id):
         """A real left click on one of the program's buttons; the pointer then goes back to the target."""
-        x, y = hk.center(app.rects[control_id])
+        x, y = q.center(app.rects[control_id])
         q.xdotool("mousemove", *q.to_x(x, y), "click", 1, "mousemove", *q.to_x(*hk.SPOT))
 
     def choose_interval(self, app, item):
@@ -221,7 +221,7 @@ class HotkeyCase(unittest.TestCase):
                 app.inspect("click", hex(q.按钮2), check=False)
 
     def exit_by_button(self, app):
-        hk.click_at(*hk.center(app.rects[q.按钮5]))
+        hk.click_at(*q.center(app.rects[q.按钮5]))
         code = app.exit_code(timeout=20)
         self.assertEqual(code, 0, f"exit code {code:#x} after a click on 退 出")
 

@@ -24,7 +24,7 @@ from support.clickrig import KIND_EVENTS  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 from support.env import desktop_offset, tool  # noqa: E402
 from support.stats import group_ticks  # noqa: E402
-from support.xinput import center, click_args, move_args  # noqa: E402
+from support.xinput import click_args, move_args  # noqa: E402
 
 # What Wine must make of the X layout in scripts/wine-env.sh: Windows screen rectangles (left, top,
 # right, bottom). The primary is at the origin; the X origin of each monitor is its Windows
@@ -292,7 +292,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         self.assertEqual(self.app.dump()["window"], expected, f"after a caption drag by {dx},{dy}")
 
     def readout_on_label(self):
-        x, y = center(self.app.control(q.标签6)["screen"])
+        x, y = q.center(self.app.control(q.标签6)["screen"])
         k.readout_follows_pointer(self.app, x, y)
         print(f"window at {self.app.dump()['window']}: readout {x},{y} on its own label")
 
@@ -313,8 +313,8 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         At 500 ms: a tick that read the cursor on 按钮1 before the target saw the pointer arrive
         would put it back there, and at 50 ms a busy target can be that late."""
         rects = {c["id"]: c["screen"] for c in self.app.dump()["controls"]}
-        self.start_and_stop(ITEM_500_MS, lambda: q.xdotool(*click_args(center(rects[q.按钮1])), *move_args(BUTTON_SPOT)),
-                            lambda: q.xdotool(*click_args(center(rects[q.按钮2])), *move_args(BUTTON_SPOT)),
+        self.start_and_stop(ITEM_500_MS, lambda: q.xdotool(*click_args(q.center(rects[q.按钮1])), *move_args(BUTTON_SPOT)),
+                            lambda: q.xdotool(*click_args(q.center(rects[q.按钮2])), *move_args(BUTTON_SPOT)),
                             "按钮1 and 按钮2")
 
     def hot_keys_start_and_stop_clicking(self):

@@ -17,7 +17,7 @@ import qvtest as q  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
 # Right of the centred program window, inside the 800x600 desktop (screen coordinates).
-SPOT = q.UPPER_RIGHT.middle
+SPOT = q.center(q.UPPER_RIGHT.rect)
 # Clicking every 50 ms shows a start within a fraction of a second, a stop as twelve quiet intervals.
 FAST_ITEM = P.INTERVALS_MS.index(50)
 QUIET_S = 0.6

@@ -60,10 +60,7 @@ class ReadoutTest(unittest.TestCase):
             time.sleep(0.05)
 
     def window_points(self):
-        left, top, right, bottom = self.dump["window"]
-        label = self.label["screen"]
-        return [((left + right) // 2, (top + bottom) // 2),
-                ((label[0] + label[2]) // 2, (label[1] + label[3]) // 2)]
+        return [q.center(self.dump["window"]), q.center(self.label["screen"])]
 
     def test_shows_the_pointer_position(self):
         points = [(0, 0), (799, 599), (150, 450), (5, 588), (612, 7)] + self.window_points()
@@ -134,7 +131,7 @@ class ReadoutTest(unittest.TestCase):
         self.assertEqual({(x, y) for x, y in black if image.at(x + 1, y + 1) not in (BLACK, WHITE)}, set(), path)
 
         # The surroundings are the same grey: the label fills exactly its own rectangle.
-        middle = (label[1] + label[3]) // 2
+        _, middle = q.center(label)
         around = k.Pixels(k.crop([label[0] - 2, middle, label[2] + 2, middle + 1],
                                  q.OUTPUT_DIR / "readout-label-row.png"))
         self.assertEqual({around.at(0, 0), around.at(around.width - 1, 0)}, {background})

@@ -13,12 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
-from keyboard_util import readout_follows_pointer  # noqa: E402
-
-
-
-def centre(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+from keyboard_util import caption_point, readout_follows_pointer  # noqa: E402
 
 
 def current_directory(pid, exe):
@@ -74,16 +69,16 @@ class UserEndsTheProgram(unittest.TestCase):
 
     def test_exit_button_click(self):
         app, dump = self.start()
-        q.click(*centre(app.control(q.按钮5, dump)["screen"]))
+        q.click(*q.center(app.control(q.按钮5, dump)["screen"]))
         self.assert_ends_with_zero(app)
 
     def test_close_box_click(self):
         app, dump = self.start()
-        w, origin = dump["window"], dump["client_origin"]
-        y = (w[1] + origin[1]) // 2
+        w = dump["window"]
+        _, y = caption_point(dump)
         close = [r for r in app.inspect("hitrow", y, w[0], w[2] - 1) if r["code"] == q.HTCLOSE]
         self.assertEqual(len(close), 1, "the caption has one close box")
-        q.click((close[0]["from"] + close[0]["to"]) // 2, y)
+        q.click(*q.center((close[0]["from"], y, close[0]["to"], y)))
         self.assert_ends_with_zero(app)
 
     def test_alt_f4(self):
@@ -92,7 +87,7 @@ class UserEndsTheProgram(unittest.TestCase):
             with self.subTest(where):
                 app, dump = self.start()
                 self.assertTrue(app.focus()["foreground"]["is_main"], "the window is active after start")
-                q.mouse_move(*centre(dump["window"]))
+                q.mouse_move(*q.center(dump["window"]))
                 for _ in range(tabs):
                     q.key("Tab")
                 q.wait_until(lambda: (app.focus()["focus"] or {}).get("id") == focused, 5,

@@ -13,6 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
+from keyboard_util import caption_point  # noqa: E402
 
 C = P.CONTROLS
 
@@ -289,7 +290,7 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
     def caption_row(self):
         d = self.app.dump()
-        return d["window"], (d["window"][1] + d["client_origin"][1]) // 2
+        return d["window"], caption_point(d)[1]
 
     def test_caption_drag_moves_window(self):
         w, y = self.caption_row()
@@ -299,7 +300,7 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
     def test_border_is_not_a_sizing_border(self):
         w = self.window()
-        middle_x, middle_y = (w[0] + w[2]) // 2, (w[1] + w[3]) // 2
+        middle_x, middle_y = q.center(w)
         edges = {
             "left": ("hitrow", middle_y, w[0], w[0]),
             "right": ("hitrow", middle_y, w[2] - 1, w[2] - 1),
@@ -315,8 +316,9 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
         for edge in ("right", "bottom", "bottom-right"):
             with self.subTest(edge=edge):
                 w = self.window()
-                x = w[2] - 1 if "right" in edge else (w[0] + w[2]) // 2
-                y = w[3] - 1 if "bottom" in edge else (w[1] + w[3]) // 2
+                middle_x, middle_y = q.center(w)
+                x = w[2] - 1 if "right" in edge else middle_x
+                y = w[3] - 1 if "bottom" in edge else middle_y
                 q.drag(x, y, x + (50 if "right" in edge else 0), y + (40 if "bottom" in edge else 0))
                 q.stays(self.window, w, 0.3, "the window after a drag on its border")
 
@@ -336,7 +338,7 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
         runs = self.app.inspect("hitrow", y, w[0], w[2] - 1)
         for run in (r for r in runs if r["code"] == HTMAXBUTTON):
-            q.click((run["from"] + run["to"]) // 2, y)
+            q.click(*q.center((run["from"], y, run["to"], y)))
             q.stays(self.window, w, 0.4, "the window after a click on the (disabled) maximise button")
         d = self.app.dump()
         self.assertFalse(d["zoomed"])

@@ -3,26 +3,13 @@ reached a window, stamped on the shared clock (clock.now_ms)."""
 
 import os
 import time
-from typing import NamedTuple
 
 from .clock import now_ms
 from .env import output_dir, read_output, setting, spawn, wait_until, windows_path
+from .geometry import Area
 
 PRESSES = ("LDOWN", "RDOWN")
 EVENT_KINDS = ("LDOWN", "LUP", "LDBL", "RDOWN", "RUP", "RDBL")
-
-
-class Area(NamedTuple):
-    """Where a window stands and how big it is: (x, y, width, height) in screen coordinates. A rect,
-    everywhere in the tests, is (left, top, right, bottom)."""
-    x: int
-    y: int
-    width: int
-    height: int
-
-    @property
-    def middle(self):
-        return self.x + self.width // 2, self.y + self.height // 2
 
 
 # Places for a click target on the 800x600 Wine desktop, clear of the program's window, which opens

@@ -25,10 +25,6 @@ def box_text(message):
     return f"运行时出错!\r\n\r\n错误信息：{message}\r\n"
 
 
-def is_red(p):
-    return p[0] >= 180 and p[1] <= 90 and p[2] <= 90
-
-
 class FatalErrorBox(unittest.TestCase):
     # what fails, probe arguments, the pointer's x at start (the readout's first text), message, main window shown
     CASES = [
@@ -59,7 +55,8 @@ class FatalErrorBox(unittest.TestCase):
                 name = "fatal-" + "-".join(map(str, args)) + (f"-x{pointer_x}" if pointer_x else "")
                 icon = icons[0]["screen"]
                 try:
-                    q.screenshot_when(name, lambda image: sum(map(is_red, image.region(*icon))) > 100)
+                    q.screenshot_when(name, lambda image: sum(q.is_red(p, q.STOP_ICON_RED)
+                                                              for p in image.region(*icon)) > 100)
                 except AssertionError:
                     self.fail(f"MB_ICONHAND shows the red stop icon: none drawn ({q.OUTPUT_DIR / name}.png)")
 

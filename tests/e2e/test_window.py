@@ -73,10 +73,6 @@ COMBO_CREATED_HEIGHT = 160
 ICON_IMAGE = Path(__file__).resolve().parents[2] / "resources" / "icon_image.bin"
 
 
-def is_red(p):
-    return p[0] >= 200 and p[1] <= 70 and p[2] <= 70
-
-
 def is_dark_green(p):
     return p[0] <= 70 and 90 <= p[1] <= 170 and p[2] <= 70
 
@@ -263,12 +259,15 @@ class MainWindowAsOpened(unittest.TestCase):
         def pixels_of(cid, rows=None):
             return pixels_in(image, cid, rows)
 
+        def red_in(pixels):
+            return sum(q.is_red(p, q.TEXT_RED) for p in pixels)
+
         for cid in (C["分组框3"], C["分组框4"], C["分组框6"]):
             with self.subTest(group_caption=hex(cid)):
-                self.assertGreaterEqual(sum(map(is_red, pixels_of(cid, rows=14))), 15, f"red caption ({shot})")
-        self.assertGreaterEqual(sum(map(is_red, pixels_of(C["标签4"]))), 15, f"red signature ({shot})")
+                self.assertGreaterEqual(red_in(pixels_of(cid, rows=14)), 15, f"red caption ({shot})")
+        self.assertGreaterEqual(red_in(pixels_of(C["标签4"])), 15, f"red signature ({shot})")
         self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(C["标签7"]))), 15, f"green greeting ({shot})")
-        self.assertEqual(sum(map(is_red, pixels_of(C["按钮1"]))), 0, "buttons keep the system colours")
+        self.assertEqual(red_in(pixels_of(C["按钮1"])), 0, "buttons keep the system colours")
         print(f"\n  screenshot: {shot}; caption icon difference {score:.1f} (upside down {upside_down:.1f})",
               file=sys.stderr)
 

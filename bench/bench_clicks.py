@@ -104,7 +104,7 @@ def measure(args, intervals=None):
                 "note": note,
             })
     finally:
-        rig.close()
+        rig.kill()
     return {"rows": rows}
 
 

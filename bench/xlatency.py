@@ -134,9 +134,11 @@ def main():
         mb.probe(paths["probe"], "close", mb.CLASSES["program"])
         exit_code = program.wait(timeout=20)
     finally:
-        for item in (xtest, hook, target):
+        for item in (xtest, hook):
             if item is not None:
                 item.close()
+        if target is not None:
+            target.kill()
         if program is not None and program.poll() is None:
             program.kill()
         env.close()

@@ -37,7 +37,7 @@ class OtherApplication:
         x, y = q.center(self.rect)
         click_at(x, y + 10)
 
-    def close(self):
+    def kill(self):
         q.inspect("kill", self.pid, check=False)
 
 

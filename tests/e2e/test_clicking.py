@@ -33,7 +33,7 @@ def setUpModule():
 
 def tearDownModule():
     if rig is not None:
-        rig.close()
+        rig.kill()
 
 
 def at(events):

@@ -76,7 +76,7 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
 
     def setUp(self):
         self.target = q.ClickTarget(q.LOWER_LEFT, seconds=60, name="fatal-target")
-        self.addCleanup(self.target.close)
+        self.addCleanup(self.target.kill)
         q.mouse_move(*POINTER_IN_TARGET)
 
     def wait_for_clicks(self, more_than):

@@ -79,7 +79,7 @@ class Rig:
             self.dump = self.app.wait_window()
             self.target = q.ClickTarget(q.LOWER_LEFT, seconds=300, name=name)
         except BaseException:
-            self.close()
+            self.kill()
             raise
         self.hwnd = {c["id"]: int(c["hwnd"], 16) for c in self.dump["controls"]}
         q.mouse_move(*SPOT)
@@ -131,12 +131,12 @@ class Rig:
         stop()
         self.target.wait_stopped(stopped, QUIET_MS, stopped + 1000, what=f"clicks after {what}")
 
-    def close(self):
+    def kill(self):
         if self.app.running() and crash_report(self.app):
             end_crash_debugger(self.app)
         self.app.kill()
         if self.target is not None:
-            self.target.close()
+            self.target.kill()
 
 
 class LegitimateTriggersTest(unittest.TestCase):
@@ -148,7 +148,7 @@ class LegitimateTriggersTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.rig.close()
+        cls.rig.kill()
 
     def test_each_left_out_start_message_starts_and_its_stop_message_stops(self):
         rig = self.rig
@@ -191,7 +191,7 @@ class BarrageTest(unittest.TestCase):
         try:
             cls.barrage()
         except BaseException:
-            cls.rig.close()  # tearDownClass does not run after a failed setUpClass
+            cls.rig.kill()  # tearDownClass does not run after a failed setUpClass
             raise
 
     @classmethod
@@ -223,7 +223,7 @@ class BarrageTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.rig.close()
+        cls.rig.kill()
 
     def describe(self):
         r = self.result
@@ -294,7 +294,7 @@ class ForeignWriteTest(unittest.TestCase):
             self.assertFalse(r["program_ended"], f"the program ended after a foreign user-data write: {r}")
             self.assertTrue(r["answers_after_userdata"], f"no answer after a foreign user-data write: {r}")
         finally:
-            rig.close()
+            rig.kill()
 
 
 if __name__ == "__main__":

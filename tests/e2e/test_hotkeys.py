@@ -69,9 +69,9 @@ def setUpModule():
 
 def tearDownModule():
     if Shared.target:
-        Shared.target.close()
+        Shared.target.kill()
     if Shared.other:
-        Shared.other.close()
+        Shared.other.kill()
 
 
 class HotkeyCase(unittest.TestCase):

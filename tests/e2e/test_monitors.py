@@ -179,7 +179,7 @@ class ReadoutAndClicksTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         for target in cls.targets:
-            target.close()
+            target.kill()
         cls.app.close_expecting_success()
 
     def readout(self):
@@ -265,7 +265,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         if cls.target:
-            cls.target.close()
+            cls.target.kill()
         cls.app.close_expecting_success()
 
     def test_1_opens_centred_on_the_primary_monitor(self):

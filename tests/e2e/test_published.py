@@ -75,7 +75,7 @@ class TheRunningProgram(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.target.close()
+        cls.target.kill()
         cls.app.close_expecting_success()
 
     def by_number(self):

@@ -64,7 +64,7 @@ class ClickRig:
         try:
             self._check_geometry((left, top, right, bottom))
         except BaseException:
-            self.close()
+            self.kill()
             raise
 
     def _check_geometry(self, target):
@@ -83,14 +83,15 @@ class ClickRig:
         except AssertionError:
             raise AssertionError(f"X pointer moved to {SPOT_A} (screen), Windows reports the cursor at {seen[-1]}")
 
-    def close(self):
+    def kill(self):
+        """Ends the program (stopped and closed first while it runs) and the target, whatever happens."""
         try:
             if self.app.running():
                 self.stop()
                 self.app.close()
         finally:
             self.app.kill()
-            self.target.close()
+            self.target.kill()
 
     # --- geometry ---------------------------------------------------------------------------
 

@@ -33,7 +33,7 @@ class PlatformTimer:
         """The times (shared clock) at which its WM_TIMER messages were fetched; waits for its end."""
         return _answer(self.proc, self.ms / 1000 + 30, "timer")["ticks"]
 
-    def close(self):
+    def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()

@@ -164,7 +164,7 @@ def soak(seconds, warmup_s=5.0, name="soak", readout_ticks_at_least=None, max_se
     finally:
         app.kill()
         if target is not None:
-            target.close()
+            target.kill()
 
 
 def growth(result):

@@ -38,7 +38,7 @@ class ClickTarget:
         try:
             wait_until(ready, 20, message="qvtarget to start")
         except AssertionError as e:
-            self.close()
+            self.kill()
             raise AssertionError(f"{e}; its error output: {read_output(self.proc.qv_err)[-400:]!r}") from None
 
     def _lines(self):
@@ -106,7 +106,7 @@ class ClickTarget:
     def describe(self, after=float("-inf")):
         return " ".join(f"{k}@{t:.0f}" for k, t in self.presses(after)) or "none"
 
-    def close(self):
+    def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -115,4 +115,4 @@ class ClickTarget:
         return self
 
     def __exit__(self, *exc):
-        self.close()
+        self.kill()

@@ -62,7 +62,7 @@ class ClickingTest(unittest.TestCase):
         return [e for e in presses(rig.clicks()) if start_ms < e[1] < end_ms]
 
     def test_each_click_kind_arrives_as_its_exact_sequence_and_a_new_kind_counts_from_the_next_tick(self):
-        rig.set_up(kind=0, interval_index=2)
+        rig.set_up(kind=0, interval_item=P.interval_item(500))
         since = rig.count()
         rig.start(then=SPOT_A)
         rig.focus(q.组合框1)  # the start click took the focus to 按钮1
@@ -99,10 +99,11 @@ class ClickingTest(unittest.TestCase):
         # The platform's pace for SetTimer(period) is measured by another process at the same time and
         # under the same load: under Wine about 100 a second at 1 ms (its 10 ms clamp), 20 at 50 ms.
         # A period passed on doubled, or raised to 20 ms, halves the rate.
-        for item in (0, 1):
-            text, period = P.INTERVAL_ITEMS[item]
+        for period in (1, 50):
+            item = P.interval_item(period)
+            text = P.INTERVAL_ITEMS[item][0]
             with self.subTest(text):
-                rig.set_up(kind=0, interval_index=item)
+                rig.set_up(kind=0, interval_item=item)
                 started = rig.start(then=SPOT_A, mark=True)  # a first click or two may hit 按钮1: same interval
                 first = rig.next_press(started, 3)
                 ticks = PlatformTimer(period, PACE_SECONDS * 1000).ticks()
@@ -126,7 +127,7 @@ class ClickingTest(unittest.TestCase):
                                 f"{per_second(ticks):.1f}/s in another process: {ratio:.2f} of the platform's pace")
 
     def test_clicks_follow_the_pointer_and_an_unselected_kind_clicks_nothing_while_clicking_stays_on(self):
-        rig.set_up(kind=0, interval_index=1)
+        rig.set_up(kind=0, interval_item=P.interval_item(50))
         started = rig.start(then=SPOT_A, mark=True)
         rig.wait_presses(started, 12, 5)
         moved = rig.act(*move_args(SPOT_B), mark=True)
@@ -154,10 +155,10 @@ class ClickingTest(unittest.TestCase):
         self.assertEqual((resumed[2], resumed[3]), rig.client(SPOT_B))
 
     def test_a_new_interval_waits_for_the_start_button_and_no_interval_starts_nothing(self):
-        rig.set_up(kind=0, interval_index=3)
+        rig.set_up(kind=0, interval_item=P.interval_item(1000))
         started = rig.start(then=SPOT_A, mark=True)
         p1 = rig.next_press(started, 3)
-        rig.pick(q.组合框2, 1, then=SPOT_A)  # "50毫秒/下", chosen from the open list
+        rig.pick(q.组合框2, P.interval_item(50), then=SPOT_A)  # chosen from the open list
         p2 = rig.next_press(p1[1], 3)
         p3 = rig.next_press(p2[1], 3)
         self.assertEqual(self.presses_between(p1[1], p3[1]), [p2], "clicks between the 1000 ms ones")
@@ -170,7 +171,7 @@ class ClickingTest(unittest.TestCase):
         q1 = rig.next_press(restarted, 3)
         self.assertLessEqual(q1[1] - restarted, 350,
                              f"first click {q1[1] - restarted:.0f} ms after 按钮1; the countdown should restart at 50")
-        rig.expect_selection({q.组合框2: 1})
+        rig.expect_selection({q.组合框2: P.interval_item(50)})
         rig.wait_presses(q1[1], 10, 5)
         # No item in 组合框2: pressing 按钮1 leaves running clicks alone ...
         rig.app.inspect("setsel", hex(q.组合框2), -1)
@@ -192,7 +193,7 @@ class ClickingTest(unittest.TestCase):
         self.assertEqual(rig.selections()[q.组合框2], -1)
 
     def test_one_second_setting_first_click_repeated_start_and_stop(self):
-        rig.set_up(kind=0, interval_index=3)
+        rig.set_up(kind=0, interval_item=P.interval_item(1000))
         started = rig.start(then=SPOT_A, mark=True)
         p1 = rig.next_press(started, 3)
         self.assertTrue(700 <= p1[1] - started <= 1600,
@@ -217,7 +218,7 @@ class ClickingTest(unittest.TestCase):
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped], [], "clicks after 按钮2 was pressed")
 
     def test_a_synthesized_click_on_the_own_stop_button_stops_clicking(self):
-        rig.set_up(kind=0, interval_index=2)
+        rig.set_up(kind=0, interval_item=P.interval_item(500))
         since = rig.count()
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)

@@ -35,9 +35,9 @@ from support.clock import now_ms  # noqa: E402
 
 SEED = int(os.environ.get("QV_HOSTILE_SEED") or 20261216)
 MESSAGES = 10000
-# Items other than the ones the program starts with: 右键单击 (one press a tick) and 50毫秒/下.
+# Other than what the program starts with: 右键单击 (one press a tick), clicking every 50 ms.
 KIND_ITEM = 2
-INTERVAL_ITEM = 1
+INTERVAL_MS = 50
 # Clicking every 1 or 50 ms has stopped once this long passes without a click.
 QUIET_MS = 500
 WM_TIMER = q.WM_TIMER
@@ -199,7 +199,7 @@ class BarrageTest(unittest.TestCase):
         cls.log = q.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
         cls.rig.choose(q.组合框1, KIND_ITEM)
-        cls.rig.choose(q.组合框2, INTERVAL_ITEM)
+        cls.rig.choose(q.组合框2, P.interval_item(INTERVAL_MS))
         cls.before = cls.rig.settled_snapshot()
         cls.clicks_before = len(cls.rig.presses())
         started = time.monotonic()

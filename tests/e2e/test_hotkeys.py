@@ -20,9 +20,8 @@ import hotkeys_util as hk  # noqa: E402
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 
-# Items of 组合框1 and 组合框2.
+# Items of 组合框1, and the click periods chosen in 组合框2.
 LEFT_SINGLE, RIGHT_SINGLE = 0, 2
-ITEM_50, ITEM_500, ITEM_1000 = 1, 2, 3
 FAST = 50
 PERIOD = 500
 SLOW = 1000
@@ -80,7 +79,7 @@ class HotkeyCase(unittest.TestCase):
     copies = ()
 
     @classmethod
-    def start_copy(cls, kind=LEFT_SINGLE, item=ITEM_500):
+    def start_copy(cls, kind=LEFT_SINGLE, interval_ms=PERIOD):
         app = q.Quorvin()
         cls.copies += (app,)
         try:
@@ -92,7 +91,7 @@ class HotkeyCase(unittest.TestCase):
         app.window = dump["window"]
         if kind != LEFT_SINGLE:  # the item shown at start
             app.inspect("setsel", hex(q.组合框1), kind)
-        app.inspect("setsel", hex(q.组合框2), item)
+        app.inspect("setsel", hex(q.组合框2), P.interval_item(interval_ms))
         return app
 
     @classmethod
@@ -134,8 +133,9 @@ class HotkeyCase(unittest.TestCase):
         x, y = q.center(app.rects[control_id])
         q.xdotool("mousemove", *q.to_x(x, y), "click", 1, "mousemove", *q.to_x(*hk.SPOT))
 
-    def choose_interval(self, app, item):
-        """Picks an item of 组合框2 from outside; choosing alone starts or changes nothing."""
+    def choose_interval(self, app, ms):
+        """Picks the item of 组合框2 for `ms` from outside; choosing alone starts or changes nothing."""
+        item = P.interval_item(ms)
         answer = app.inspect("setsel", hex(q.组合框2), item)
         self.assertEqual(answer["result"], item)
 
@@ -233,7 +233,7 @@ class OneCopyCase(HotkeyCase):
     def setUpClass(cls):
         cls.copies = ()
         try:
-            cls.app = cls.start_copy(LEFT_SINGLE, ITEM_500)
+            cls.app = cls.start_copy(LEFT_SINGLE, PERIOD)
             cls.let_other_application_work(cls.app)
         except BaseException:
             cls.tearDownClass()
@@ -241,7 +241,7 @@ class OneCopyCase(HotkeyCase):
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
-        self.choose_interval(self.app, ITEM_500)
+        self.choose_interval(self.app, PERIOD)
 
 
 class StartStopKeysTest(OneCopyCase):
@@ -253,7 +253,7 @@ class StartStopKeysTest(OneCopyCase):
         self.stop_after_next_click("F8")
 
     def test_2_f8_while_stopped_changes_nothing(self):
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
         pressed = self.press("F8")
         self.expect_no_press(pressed, what="after F8 while stopped", quiet_ms=FAST_QUIET_MS + 300)
         # Nothing was left behind: F7 still starts.
@@ -270,8 +270,8 @@ class StartStopKeysTest(OneCopyCase):
         self.expect_rhythm(times, PERIOD, f"F7 again at {again - started:.0f} ms")
 
         # Another interval takes effect at the next F7, counted from that press.
-        self.addCleanup(self.choose_interval, self.app, ITEM_500)
-        self.choose_interval(self.app, ITEM_1000)
+        self.addCleanup(self.choose_interval, self.app, PERIOD)
+        self.choose_interval(self.app, SLOW)
         changed = self.press_after_next_click("F7", 0.1)
         times = Shared.target.wait_presses(changed, 2, 5)
         first = times[0] - changed
@@ -288,7 +288,7 @@ class StartStopKeysTest(OneCopyCase):
             self.expect_start(down, PERIOD, count=3, what="F7 held down")
             # The auto-repeat does reach the program: each repetition starts the clicking again,
             # so a new interval chosen while the key is down takes over without another press.
-            self.choose_interval(self.app, ITEM_1000)
+            self.choose_interval(self.app, SLOW)
             # The next repetition comes within a few tens of milliseconds.
             chosen = hk.now() + 200
             times = Shared.target.wait_presses(chosen, 2, 4)
@@ -299,7 +299,7 @@ class StartStopKeysTest(OneCopyCase):
 
     def test_5_keys_work_while_the_program_is_active(self):
         self.addCleanup(self.let_other_application_work, self.app)
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
         left, top, right, _ = self.app.window
         hk.click_at(left + 60, top + 8)  # the title bar
         hk.point_at(*hk.SPOT)
@@ -331,8 +331,8 @@ class SecondCopyTest(HotkeyCase):
     def setUpClass(cls):
         cls.copies = ()
         try:
-            cls.first = cls.start_copy(LEFT_SINGLE, ITEM_50)
-            cls.second = cls.start_copy(RIGHT_SINGLE, ITEM_50)
+            cls.first = cls.start_copy(LEFT_SINGLE, FAST)
+            cls.second = cls.start_copy(RIGHT_SINGLE, FAST)
             cls.let_other_application_work(cls.first)
         except BaseException:
             cls.tearDownClass()
@@ -383,13 +383,13 @@ class HotkeyMessagesTest(OneCopyCase):
 
     def setUp(self):
         super().setUp()
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
 
     def click_fast_with_slow_chosen(self):
         """Starts clicking every 50 ms with F7, then chooses 1000 ms (which takes effect at a start)."""
         started = self.press("F7")
         self.expect_fast_clicking(started, "after F7", count=2)
-        self.choose_interval(self.app, ITEM_1000)
+        self.choose_interval(self.app, SLOW)
 
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
         sent, answered = self.label_notify(self.app, P.CONTROLS["标签3"], P.HOTKEY_F7)
@@ -431,7 +431,7 @@ class HotkeyMessagesTest(OneCopyCase):
         # The window still works, and both keys still reach it.
         self.assertTrue(self.app.inspect("find")["visible"])
         self.stop_fast("F8")
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
         pressed = self.press("F7")
         self.expect_fast_clicking(pressed, "F7 after the foreign WM_HOTKEY messages")
         self.stop_fast("F8")

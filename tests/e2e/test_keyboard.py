@@ -3,6 +3,7 @@
 
 import unittest
 
+import published as P
 import qvtest as q
 import keyboard_util as k
 from keyboard_util import FOCUS_ORDER
@@ -132,7 +133,7 @@ class OneWindowTest(unittest.TestCase):
             self.set_selection(q.组合框1, 0)  # left single
             # 500 ms: room between two clicks for the key press. A click while Space is down would
             # go to the button, which holds the mouse capture from the key's press to its release.
-            self.set_selection(q.组合框2, 2)
+            self.set_selection(q.组合框2, P.interval_item(500))
             q.mouse_move(*q.center(q.UPPER_LEFT.rect))  # the clicks land on the target
             try:
                 for press in ("Return", "space"):

@@ -8,6 +8,7 @@ import sys
 import time
 import unittest
 
+import published as P
 import qvtest as q
 import keyboard_util as k
 from support import pace
@@ -92,7 +93,7 @@ class ReadoutTest(unittest.TestCase):
         with q.ClickTarget(q.UPPER_LEFT, seconds=60, name="readout-target") as target:
             start = (60, 50)
             self.assertEqual(self.move_and_read(*start), "60,50")
-            self.app.inspect("setsel", hex(q.组合框2), 3)  # 1000 ms
+            self.app.inspect("setsel", hex(q.组合框2), P.interval_item(1000))
             self.app.inspect("click", hex(q.按钮1))
             try:
                 q.wait_until(lambda: any(e[0] == "LDOWN" for e in target.events()), 4,

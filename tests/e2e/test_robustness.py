@@ -74,7 +74,7 @@ class KeysWhileMinimisedTest(unittest.TestCase):
         # 1000 ms, by keyboard: room between two clicks for the keys that must not meet one.
         self.tab_to(app, q.组合框2)
         q.key("End")
-        k.wait_combos(app, {q.组合框2: {"selection": 3}})
+        k.wait_combos(app, {q.组合框2: {"selection": P.interval_item(1000)}})
         selections = {c: v["selection"] for c, v in k.combos(app).items()}
         if clicking:
             q.mouse_move(*ON_TARGET)
@@ -107,7 +107,7 @@ class KeysWhileMinimisedTest(unittest.TestCase):
         # The keyboard reaches the remembered control again; Enter on a combo box or on 按钮5 ends.
         if control == q.组合框2:
             q.key("Up")
-            k.wait_combos(app, {q.组合框2: {"selection": 2}})
+            k.wait_combos(app, {q.组合框2: {"selection": P.interval_item(500)}})
         else:
             q.key("Tab")
             k.wait_focus(app, q.按钮5)

@@ -209,13 +209,14 @@ class ClickRig:
             if got.get(combo_id) != index:
                 raise AssertionError(f"combo {combo_id:#x} shows item {got.get(combo_id)}, expected {index}")
 
-    def set_up(self, kind, interval_index):
-        """While stopped: chooses the click kind and the interval with the keyboard."""
+    def set_up(self, kind, interval_item):
+        """While stopped: chooses the click kind and the interval (items of 组合框1 and 组合框2) with
+        the keyboard."""
         self.move_pointer(SPOT_A)
         self.focus(control("组合框1"))
-        key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_index))
+        key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_item))
         self.focus_id = control("组合框2")
-        self.expect_selection({control("组合框1"): kind, control("组合框2"): interval_index})
+        self.expect_selection({control("组合框1"): kind, control("组合框2"): interval_item})
 
     def move_pointer(self, point):
         # Not --sync: xdotool then waits about 15 s when the pointer is already there.

@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from support.clickrig import KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, presses  # noqa: E402
-from support.pace import PlatformTimer, per_second, within  # noqa: E402
+from support.pace import PACE_SECONDS, PlatformTimer, expect_pace  # noqa: E402
 from support.stats import gaps, group_ticks, median  # noqa: E402
 from support.xinput import move_args  # noqa: E402
 
@@ -42,10 +42,6 @@ def at(events):
 
 # How long after a move a click that a tick began before the move may still arrive.
 IN_FLIGHT_MS = 250
-# The click rate against the platform's timer measured beside it: room for a noisy machine, none for
-# a halved rate.
-PACE_SECONDS = 3
-PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 class ClickingTest(unittest.TestCase):
@@ -118,13 +114,7 @@ class ClickingTest(unittest.TestCase):
                 times = [e[1] for e in presses(events)]
                 self.assertGreaterEqual(median(gaps(times)), 5, "one click per timer tick, not a burst")
                 self.assertGreaterEqual(len(ticks), 2 * PACE_SECONDS, f"the platform timer's ticks: {ticks}")
-                span = within(times, ticks[0], ticks[-1])
-                ratio = per_second(span) / per_second(ticks)
-                print(f"\n  {text}: {per_second(span):.1f} clicks/s, platform {per_second(ticks):.1f} ticks/s: "
-                      f"{ratio:.2f}", file=sys.stderr)
-                self.assertTrue(PACE_LOW <= ratio <= PACE_HIGH,
-                                f"{len(span)} clicks at {per_second(span):.1f}/s while SetTimer({period}) ticked "
-                                f"{per_second(ticks):.1f}/s in another process: {ratio:.2f} of the platform's pace")
+                expect_pace(times, ticks, period, f"clicks ({text})")
 
     def test_clicks_follow_the_pointer_and_an_unselected_kind_clicks_nothing_while_clicking_stays_on(self):
         rig.set_up(kind=0, interval_item=P.interval_item(50))

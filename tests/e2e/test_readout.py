@@ -4,7 +4,6 @@ position as often as a timer of its period ticks, and draws its text black with 
 pixel right and down."""
 
 import re
-import sys
 import time
 import unittest
 
@@ -21,10 +20,7 @@ READOUT_DEADLINE = 1.5
 # The readout's period, and the path the cursor takes while its pace is measured: a row below the
 # window, one pixel further every millisecond or so (left, right, y).
 READOUT_PERIOD_MS = 100
-PACE_SECONDS = 3
 PACE_ROW = (100, 700, 560)
-# Room for a noisy machine, none for a halved or doubled rate.
-PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 class ReadoutTest(unittest.TestCase):
@@ -73,20 +69,14 @@ class ReadoutTest(unittest.TestCase):
         # Another process moves the cursor far more often than the readout ticks and notes every new
         # text of 标签6; beside it a SetTimer(100 ms) of its own gives the platform's pace for that period.
         left, right, y = PACE_ROW
-        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, PACE_SECONDS * 1000, PACE_ROW)
+        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, pace.PACE_SECONDS * 1000, PACE_ROW)
         texts, ticks = answer["texts"], answer["ticks"]
-        self.assertGreaterEqual(len(ticks), PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
+        self.assertGreaterEqual(len(ticks), pace.PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
         self.assertGreaterEqual(answer["moves"], 5 * len(texts), "the cursor moved less often than the readout showed it")
         strays = [text for _, text in texts
                   if not (m := re.fullmatch(rf"(\d+),{y}", text)) or not left <= int(m[1]) <= right]
         self.assertEqual(strays, [], "texts that name no place the cursor was moved to")
-        shown = pace.within([at for at, _ in texts], ticks[0], ticks[-1])
-        ratio = pace.per_second(shown) / pace.per_second(ticks)
-        print(f"\n  readout: {pace.per_second(shown):.2f} new texts/s, platform {pace.per_second(ticks):.2f} ticks/s: "
-              f"{ratio:.2f}", file=sys.stderr)
-        self.assertTrue(PACE_LOW <= ratio <= PACE_HIGH,
-                        f"{len(shown)} new texts at {pace.per_second(shown):.2f}/s while SetTimer({READOUT_PERIOD_MS}) "
-                        f"ticked {pace.per_second(ticks):.2f}/s in another process: {ratio:.2f} of its pace")
+        pace.expect_pace([at for at, _ in texts], ticks, READOUT_PERIOD_MS, "new texts of the readout")
 
     def test_follows_the_pointer_while_clicking(self):
         # The clicks land on a recording target away from the window.

@@ -366,9 +366,11 @@ def main():
             raw["plain_exit_code"] = app.close()
         finally:
             app.kill()
-            for helper in (xtest, hook, target):
+            for helper in (xtest, hook):
                 if helper is not None:
                     helper.close()
+            if target is not None:
+                target.kill()
 
         raw["idle"] = timed("idle x86-64", measure_idle, paths, "", args.rounds, args.round_seconds)
         raw["i686_startup"] = timed("start-up i686", measure_startup, paths, "_i686", args.i686_trials)

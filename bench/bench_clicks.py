@@ -76,7 +76,7 @@ def measure(args, intervals=None):
                 continue
             seconds = args.seconds or DEFAULT_SECONDS[interval]
             rig.stop()
-            rig.set_up(kind=0, interval_index=index)
+            rig.set_up(kind=0, interval_item=index)
             timer = start_timer_probe(seconds * 1000 + interval)
             clicks = presses(rig.run_for(seconds, interval))
             period, probe_note = timer_period(timer)
@@ -104,7 +104,7 @@ def measure(args, intervals=None):
                 "note": note,
             })
     finally:
-        rig.close()
+        rig.kill()
     return {"rows": rows}
 
 

@@ -28,11 +28,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 import measure_baselines as mb  # noqa: E402  (the environment and Wine helpers)
 from benchkit import KeyClock, XTest, summary  # noqa: E402
 from support.env import wait_until  # noqa: E402
+from support.geometry import center  # noqa: E402
 from support.target import LOWER_LEFT, ClickTarget  # noqa: E402
 from support.xinput import point_at  # noqa: E402
 
 TARGET_AREA = LOWER_LEFT
-TARGET_SPOT = LOWER_LEFT.middle
+TARGET_SPOT = center(LOWER_LEFT.rect)
 QUIET_S = 0.4  # no click for this long: clicking has stopped
 
 
@@ -133,9 +134,11 @@ def main():
         mb.probe(paths["probe"], "close", mb.CLASSES["program"])
         exit_code = program.wait(timeout=20)
     finally:
-        for item in (xtest, hook, target):
+        for item in (xtest, hook):
             if item is not None:
                 item.close()
+        if target is not None:
+            target.kill()
         if program is not None and program.poll() is None:
             program.kill()
         env.close()

@@ -4,16 +4,16 @@ shared clock, and the spot the pointer rests on.
 Times are milliseconds on the shared clock (`now`), the clock of the target's records too.
 """
 
-import qvtest as qt
+import qvtest as q
 from support.clock import now_ms as now  # noqa: F401
 from support.stats import gaps as raw_gaps
 from support.stats import grid_residuals  # noqa: F401
 from support.target import PRESSES  # noqa: F401
-from support.xinput import center, click_at, point_at  # noqa: F401
+from support.xinput import click_at, point_at  # noqa: F401
 
 # Clear of the centred program window and of the other application at the top left corner.
-TARGET_AREA = qt.UPPER_RIGHT
-SPOT = qt.UPPER_RIGHT.middle
+TARGET_AREA = q.UPPER_RIGHT
+SPOT = q.center(q.UPPER_RIGHT.rect)
 
 
 class OtherApplication:
@@ -22,23 +22,23 @@ class OtherApplication:
     CLASS = "CLClass"
 
     def __init__(self):
-        answer = qt.inspect("start", r"C:\windows\system32\clock.exe")
+        answer = q.inspect("start", r"C:\windows\system32\clock.exe")
         self.pid = answer["pid"]
-        self.rect = qt.wait_until(self._window, 20, 0.1, "the clock window")
+        self.rect = q.wait_until(self._window, 20, 0.1, "the clock window")
 
     def _window(self):
-        for w in qt.inspect("windows"):
+        for w in q.inspect("windows"):
             if w["pid"] == self.pid and w["class"] == self.CLASS and w["visible"]:
                 return w["window"]
         return None
 
     def activate(self):
         """A real click into the clock, which makes it the active application."""
-        left, top, right, bottom = self.rect
-        click_at((left + right) // 2, (top + bottom) // 2 + 10)
+        x, y = q.center(self.rect)
+        click_at(x, y + 10)
 
-    def close(self):
-        qt.inspect("kill", self.pid, check=False)
+    def kill(self):
+        q.inspect("kill", self.pid, check=False)
 
 
 def gaps(times):

@@ -56,7 +56,7 @@ def caption_point(dump):
     """A point in the middle of the main window's caption bar."""
     left, top, right, _ = dump["window"]
     _, client_top = dump["client_origin"]
-    return (left + right) // 2, (top + client_top) // 2
+    return q.center((left, top, right, client_top))
 
 
 def in_front(app):

@@ -61,6 +61,11 @@ KIND_ITEMS = ["左键单击", "左键双击", "右键单击", "右键双击"]
 INTERVAL_ITEMS = [("1毫秒/下", 1), ("50毫秒/下", 50), ("500毫秒/下", 500), ("1000毫秒/下", 1000)]
 INTERVALS_MS = [ms for _, ms in INTERVAL_ITEMS]
 
+
+def interval_item(ms):
+    """The item of 组合框2 that sets a click period of `ms`: the tests choose an interval by its period."""
+    return INTERVALS_MS.index(ms)
+
 # Exit codes: a normal end, and the end after the error box (-1 as GetExitCodeProcess reports it).
 EXIT_NORMAL = 0
 EXIT_AFTER_FATAL_ERROR = 0xFFFFFFFF

@@ -14,10 +14,11 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
 from support.env import (WineError, output_dir, prefix_processes, require_environment, setting,  # noqa: E402,F401
                          stays, wait_until, wine, wine_loader, windows_path)
+from support.geometry import Area, center  # noqa: E402,F401
 from support.inspector import CONSTANTS, INSPECTOR, Inspector, Process, Quorvin, inspect  # noqa: E402,F401
 from support.runner import end_leftovers, main  # noqa: E402,F401
-from support.screen import Image, screenshot, screenshot_when  # noqa: E402,F401
-from support.target import LOWER_LEFT, UPPER_LEFT, UPPER_RIGHT, Area, ClickTarget  # noqa: E402,F401
+from support.screen import STOP_ICON_RED, TEXT_RED, Image, is_red, screenshot, screenshot_when  # noqa: E402,F401
+from support.target import LOWER_LEFT, UPPER_LEFT, UPPER_RIGHT, ClickTarget  # noqa: E402,F401
 from support.win32 import *  # noqa: E402,F401,F403
 from support.xinput import (DOUBLE_CLICK_PIXELS, DOUBLE_CLICK_SECONDS, click, drag, key, key_down,  # noqa: E402,F401
                             key_up, mouse_move, pointer, pointer_into_desktop, restart_desktop_keeper, to_x,

@@ -16,9 +16,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import published as P  # noqa: E402
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 from support.clickrig import KIND_EVENTS, MARK, SPOT_A, SPOT_B, ClickRig, presses  # noqa: E402
-from support.pace import PlatformTimer, per_second, within  # noqa: E402
+from support.pace import PACE_SECONDS, PlatformTimer, expect_pace  # noqa: E402
 from support.stats import gaps, group_ticks, median  # noqa: E402
 from support.xinput import move_args  # noqa: E402
 
@@ -27,13 +27,13 @@ rig = None
 
 def setUpModule():
     global rig
-    qt.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    q.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
     rig = ClickRig("clicking")
 
 
 def tearDownModule():
     if rig is not None:
-        rig.close()
+        rig.kill()
 
 
 def at(events):
@@ -42,10 +42,6 @@ def at(events):
 
 # How long after a move a click that a tick began before the move may still arrive.
 IN_FLIGHT_MS = 250
-# The click rate against the platform's timer measured beside it: room for a noisy machine, none for
-# a halved rate.
-PACE_SECONDS = 3
-PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 class ClickingTest(unittest.TestCase):
@@ -62,10 +58,10 @@ class ClickingTest(unittest.TestCase):
         return [e for e in presses(rig.clicks()) if start_ms < e[1] < end_ms]
 
     def test_each_click_kind_arrives_as_its_exact_sequence_and_a_new_kind_counts_from_the_next_tick(self):
-        rig.set_up(kind=0, interval_index=2)
+        rig.set_up(kind=0, interval_item=P.interval_item(500))
         since = rig.count()
         rig.start(then=SPOT_A)
-        rig.focus(qt.组合框1)  # the start click took the focus to 按钮1
+        rig.focus(q.组合框1)  # the start click took the focus to 按钮1
         # Two ticks of every kind; a Down key right after the second switches to the next kind.
         switches = [since]
         seen = rig.count()  # ticks that came while the focus moved still count as the first kind
@@ -73,11 +69,11 @@ class ClickingTest(unittest.TestCase):
             for _ in range(2):
                 seen = rig.wait_tick(seen, timeout=3)
             if kind < 3:
-                qt.key("Down")
+                q.key("Down")
                 seen = rig.count()
                 switches.append(seen)
         stopped = rig.stop(then=SPOT_A, mark=True)
-        rig.expect_selection({qt.组合框1: 3})
+        rig.expect_selection({q.组合框1: 3})
 
         recorded = rig.events()
         switches.append(len(recorded))
@@ -99,10 +95,11 @@ class ClickingTest(unittest.TestCase):
         # The platform's pace for SetTimer(period) is measured by another process at the same time and
         # under the same load: under Wine about 100 a second at 1 ms (its 10 ms clamp), 20 at 50 ms.
         # A period passed on doubled, or raised to 20 ms, halves the rate.
-        for item in (0, 1):
-            text, period = P.INTERVAL_ITEMS[item]
+        for period in (1, 50):
+            item = P.interval_item(period)
+            text = P.INTERVAL_ITEMS[item][0]
             with self.subTest(text):
-                rig.set_up(kind=0, interval_index=item)
+                rig.set_up(kind=0, interval_item=item)
                 started = rig.start(then=SPOT_A, mark=True)  # a first click or two may hit 按钮1: same interval
                 first = rig.next_press(started, 3)
                 ticks = PlatformTimer(period, PACE_SECONDS * 1000).ticks()
@@ -117,25 +114,19 @@ class ClickingTest(unittest.TestCase):
                 times = [e[1] for e in presses(events)]
                 self.assertGreaterEqual(median(gaps(times)), 5, "one click per timer tick, not a burst")
                 self.assertGreaterEqual(len(ticks), 2 * PACE_SECONDS, f"the platform timer's ticks: {ticks}")
-                span = within(times, ticks[0], ticks[-1])
-                ratio = per_second(span) / per_second(ticks)
-                print(f"\n  {text}: {per_second(span):.1f} clicks/s, platform {per_second(ticks):.1f} ticks/s: "
-                      f"{ratio:.2f}", file=sys.stderr)
-                self.assertTrue(PACE_LOW <= ratio <= PACE_HIGH,
-                                f"{len(span)} clicks at {per_second(span):.1f}/s while SetTimer({period}) ticked "
-                                f"{per_second(ticks):.1f}/s in another process: {ratio:.2f} of the platform's pace")
+                expect_pace(times, ticks, period, f"clicks ({text})")
 
     def test_clicks_follow_the_pointer_and_an_unselected_kind_clicks_nothing_while_clicking_stays_on(self):
-        rig.set_up(kind=0, interval_index=1)
+        rig.set_up(kind=0, interval_item=P.interval_item(50))
         started = rig.start(then=SPOT_A, mark=True)
         rig.wait_presses(started, 12, 5)
         moved = rig.act(*move_args(SPOT_B), mark=True)
         rig.wait_presses(moved + IN_FLIGHT_MS, 12, 5)
-        rig.app.inspect("setsel", hex(qt.组合框1), -1)
+        rig.app.inspect("setsel", hex(q.组合框1), -1)
         quiet_from = rig.act(*move_args(SPOT_B), mark=True)
         time.sleep(0.6)  # watched: twelve intervals without a click
         quiet_to = rig.act(*move_args(SPOT_B), mark=True)
-        rig.app.inspect("setsel", hex(qt.组合框1), 0)
+        rig.app.inspect("setsel", hex(q.组合框1), 0)
         resumed = rig.next_press(quiet_to, 3, "clicks to come back once an item is selected again")
         rig.stop(then=SPOT_A)
 
@@ -154,10 +145,10 @@ class ClickingTest(unittest.TestCase):
         self.assertEqual((resumed[2], resumed[3]), rig.client(SPOT_B))
 
     def test_a_new_interval_waits_for_the_start_button_and_no_interval_starts_nothing(self):
-        rig.set_up(kind=0, interval_index=3)
+        rig.set_up(kind=0, interval_item=P.interval_item(1000))
         started = rig.start(then=SPOT_A, mark=True)
         p1 = rig.next_press(started, 3)
-        rig.pick(qt.组合框2, 1, then=SPOT_A)  # "50毫秒/下", chosen from the open list
+        rig.pick(q.组合框2, P.interval_item(50), then=SPOT_A)  # chosen from the open list
         p2 = rig.next_press(p1[1], 3)
         p3 = rig.next_press(p2[1], 3)
         self.assertEqual(self.presses_between(p1[1], p3[1]), [p2], "clicks between the 1000 ms ones")
@@ -170,10 +161,10 @@ class ClickingTest(unittest.TestCase):
         q1 = rig.next_press(restarted, 3)
         self.assertLessEqual(q1[1] - restarted, 350,
                              f"first click {q1[1] - restarted:.0f} ms after 按钮1; the countdown should restart at 50")
-        rig.expect_selection({qt.组合框2: 1})
+        rig.expect_selection({q.组合框2: P.interval_item(50)})
         rig.wait_presses(q1[1], 10, 5)
         # No item in 组合框2: pressing 按钮1 leaves running clicks alone ...
-        rig.app.inspect("setsel", hex(qt.组合框2), -1)
+        rig.app.inspect("setsel", hex(q.组合框2), -1)
         pressed = rig.start(then=SPOT_A, mark=True)
         fast = self.presses_between(restarted, pressed)
         self.assertGreaterEqual(len(fast), 10, "clicks at 50 ms after the restart")
@@ -189,10 +180,10 @@ class ClickingTest(unittest.TestCase):
         time.sleep(1.3)  # watched: longer than the longest interval
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped + 200], [],
                          "clicks after 按钮1 was pressed with no interval selected")
-        self.assertEqual(rig.selections()[qt.组合框2], -1)
+        self.assertEqual(rig.selections()[q.组合框2], -1)
 
     def test_one_second_setting_first_click_repeated_start_and_stop(self):
-        rig.set_up(kind=0, interval_index=3)
+        rig.set_up(kind=0, interval_item=P.interval_item(1000))
         started = rig.start(then=SPOT_A, mark=True)
         p1 = rig.next_press(started, 3)
         self.assertTrue(700 <= p1[1] - started <= 1600,
@@ -217,20 +208,20 @@ class ClickingTest(unittest.TestCase):
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped], [], "clicks after 按钮2 was pressed")
 
     def test_a_synthesized_click_on_the_own_stop_button_stops_clicking(self):
-        rig.set_up(kind=0, interval_index=2)
+        rig.set_up(kind=0, interval_item=P.interval_item(500))
         since = rig.count()
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)
-        rig.move_pointer(rig.control_center(qt.按钮2))
+        rig.move_pointer(q.center(rig.rects[q.按钮2]))
         # The next tick clicks 按钮2, which takes the focus.
         focused = []
 
         def on_stop_button():
             focus = rig.app.focus()["focus"]
             focused.append(focus and focus.get("id"))
-            return focused[-1] == qt.按钮2
+            return focused[-1] == q.按钮2
         try:
-            qt.wait_until(on_stop_button, 3, 0.02)
+            q.wait_until(on_stop_button, 3, 0.02)
         except AssertionError:
             self.fail(f"a click on 按钮2 should have focused it; the focus is on {focused[-1]}")
         rig.move_pointer(SPOT_A)
@@ -239,4 +230,4 @@ class ClickingTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

@@ -25,7 +25,7 @@ from test_shutdown import current_directory  # noqa: E402
 LOCALES = {936: "zh_CN.UTF-8", 1252: "C.UTF-8", 932: "ja_JP.UTF-8"}
 HOME = 936
 # Where the pointer stays while the window is drawn: the readout then shows the same text every time.
-POINTER = q.LOWER_LEFT.middle
+POINTER = q.center(q.LOWER_LEFT.rect)
 # Controls drawn in the system's stock font.
 STOCK_FONT_CONTROLS = ("按钮1", "按钮2", "按钮5", "组合框1", "组合框2")
 

@@ -18,19 +18,11 @@ from support.win32 import SS_ICON, SS_TYPEMASK  # noqa: E402
 FATAL_EXIT = P.EXIT_AFTER_FATAL_ERROR
 WINDOWS_CREATED_AT_START = 16  # MainWindow and its fifteen controls
 
-POINTER_IN_TARGET = q.LOWER_LEFT.middle
+POINTER_IN_TARGET = q.center(q.LOWER_LEFT.rect)
 
 
 def box_text(message):
     return f"运行时出错!\r\n\r\n错误信息：{message}\r\n"
-
-
-def centre(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
-
-
-def is_red(p):
-    return p[0] >= 180 and p[1] <= 90 and p[2] <= 90
 
 
 class FatalErrorBox(unittest.TestCase):
@@ -63,7 +55,8 @@ class FatalErrorBox(unittest.TestCase):
                 name = "fatal-" + "-".join(map(str, args)) + (f"-x{pointer_x}" if pointer_x else "")
                 icon = icons[0]["screen"]
                 try:
-                    q.screenshot_when(name, lambda image: sum(map(is_red, image.region(*icon))) > 100)
+                    q.screenshot_when(name, lambda image: sum(q.is_red(p, q.STOP_ICON_RED)
+                                                              for p in image.region(*icon)) > 100)
                 except AssertionError:
                     self.fail(f"MB_ICONHAND shows the red stop icon: none drawn ({q.OUTPUT_DIR / name}.png)")
 
@@ -74,7 +67,7 @@ class FatalErrorBox(unittest.TestCase):
                     self.assertEqual(main.get("visible"), main_shown, f"main window: {main}")
 
                 ok = box["buttons"][0]["screen"]
-                q.click(*centre(ok))
+                q.click(*q.center(ok))
                 self.assertEqual(probe.exit_code(), FATAL_EXIT)
 
 
@@ -83,7 +76,7 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
 
     def setUp(self):
         self.target = q.ClickTarget(q.LOWER_LEFT, seconds=60, name="fatal-target")
-        self.addCleanup(self.target.close)
+        self.addCleanup(self.target.kill)
         q.mouse_move(*POINTER_IN_TARGET)
 
     def wait_for_clicks(self, more_than):
@@ -91,20 +84,20 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
         return len(self.target.events())
 
     def test_start_button_and_f7_start_clicking_normally(self):
-        program = q.Quorvin()
-        self.addCleanup(program.kill)
-        program.wait_window()
+        app = q.Quorvin()
+        self.addCleanup(app.kill)
+        app.wait_window()
         q.mouse_move(*POINTER_IN_TARGET)
-        program.post(q.按钮1, q.BM_CLICK)
+        app.post(q.按钮1, q.BM_CLICK)
         self.wait_for_clicks(0)
         posted = now_ms()
-        program.post(q.按钮2, q.BM_CLICK)
+        app.post(q.按钮2, q.BM_CLICK)
         self.target.wait_stopped(posted, 300, posted + 1000)  # clicking every 1 ms, as at start
         stopped = len(self.target.events())
         q.key("F7")
         self.wait_for_clicks(stopped)
         q.key("F8")
-        self.assertEqual(program.close(), 0)
+        self.assertEqual(app.close(), 0)
 
     def test_start_button_and_f7_do_nothing_during_the_box(self):
         probe = q.Process(q.FATAL_PROBE, "allocfail")

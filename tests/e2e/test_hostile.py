@@ -30,26 +30,26 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import published as P  # noqa: E402
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
 SEED = int(os.environ.get("QV_HOSTILE_SEED") or 20261216)
 MESSAGES = 10000
-# Items other than the ones the program starts with: 右键单击 (one press a tick) and 50毫秒/下.
+# Other than what the program starts with: 右键单击 (one press a tick), clicking every 50 ms.
 KIND_ITEM = 2
-INTERVAL_ITEM = 1
+INTERVAL_MS = 50
 # Clicking every 1 or 50 ms has stopped once this long passes without a click.
 QUIET_MS = 500
-WM_TIMER = qt.WM_TIMER
-WM_HOTKEY = qt.WM_HOTKEY
+WM_TIMER = q.WM_TIMER
+WM_HOTKEY = q.WM_HOTKEY
 TIMER_ID = P.TIMER_ID
 
 # The target sits left of and below the centred program window, inside the 800x600 desktop.
-SPOT = qt.LOWER_LEFT.middle
+SPOT = q.center(q.LOWER_LEFT.rect)
 
 
 def hostile_tool():
-    path = os.environ.get("QV_HOSTILE") or str(Path(qt.INSPECT).with_name("qvhostile.exe"))
+    path = os.environ.get("QV_HOSTILE") or str(Path(q.INSPECT).with_name("qvhostile.exe"))
     if not Path(path).is_file():
         raise unittest.SkipTest(f"{path} is not built")
     return path
@@ -64,40 +64,40 @@ def crash_report(app):
 
 def end_crash_debugger(app):
     """A crash starts `winedbg --auto <pid>`, which waits behind a dialog; end that one process."""
-    for pid, args in qt.prefix_processes():
+    for pid, args in q.prefix_processes():
         if args and args[0].endswith(b"winedbg") and b"--auto" in args and str(app.pid).encode() in args:
             os.kill(pid, 9)
 
 
-class Session:
-    """One quorvin.exe and a target under the pointer."""
+class Rig:
+    """One quorvin.exe (app) and a click target under the pointer: a rig, as in support/clickrig.py."""
 
     def __init__(self, name):
-        self.app = qt.Quorvin()
+        self.app = q.Quorvin()
         self.target = None
         try:
             self.dump = self.app.wait_window()
-            self.target = qt.ClickTarget(qt.LOWER_LEFT, seconds=300, name=name)
+            self.target = q.ClickTarget(q.LOWER_LEFT, seconds=300, name=name)
         except BaseException:
-            self.close()
+            self.kill()
             raise
         self.hwnd = {c["id"]: int(c["hwnd"], 16) for c in self.dump["controls"]}
-        qt.mouse_move(*SPOT)
+        q.mouse_move(*SPOT)
 
     def choose(self, combo, index):
         """Opens the list with a real click and clicks the item."""
         rect = self.app.control(combo)["screen"]
-        middle = (rect[0] + rect[2]) // 2
-        qt.click(middle, (rect[1] + rect[3]) // 2)
-        qt.wait_until(lambda: self.app.control(combo)["dropped"], 10, 0.05, f"the list of {combo:#x} open")
+        q.click(*q.center(rect))
+        q.wait_until(lambda: self.app.control(combo)["dropped"], 10, 0.05, f"the list of {combo:#x} open")
         height = self.app.control(combo)["item_height"]
-        qt.click(middle, rect[3] + 1 + height * index + height // 2)
+        item_top = rect[3] + 1 + height * index
+        q.click(*q.center((rect[0], item_top, rect[2], item_top + height)))
 
         def chosen():
             c = self.app.control(combo)
             return c["selection"] == index and not c["dropped"]
-        qt.wait_until(chosen, 10, 0.05, f"item {index} of {combo:#x} chosen")
-        qt.mouse_move(*SPOT)
+        q.wait_until(chosen, 10, 0.05, f"item {index} of {combo:#x} chosen")
+        q.mouse_move(*SPOT)
 
     def snapshot(self):
         """What a barrage must leave as it was: windows, places, texts, selections."""
@@ -112,17 +112,17 @@ class Session:
             first = self.snapshot()
             time.sleep(0.2)
             return first if self.snapshot() == first else None
-        return qt.wait_until(steady, 10, 0.05, "a steady window")
+        return q.wait_until(steady, 10, 0.05, "a steady window")
 
     def presses(self):
         return [e for e in self.target.events() if e[0] in ("LDOWN", "RDOWN")]
 
     def notify_click(self, button):
         """The notification a push button sends its parent when it is clicked."""
-        self.app.send(qt.分组框4, qt.WM_COMMAND, (qt.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
+        self.app.send(q.分组框4, q.WM_COMMAND, (q.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
 
     def wait_clicks(self, since, count=3, timeout=5.0):
-        return qt.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,
+        return q.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,
                              f"{count} clicks on the target")
 
     def expect_stop(self, stop, what):
@@ -131,12 +131,12 @@ class Session:
         stop()
         self.target.wait_stopped(stopped, QUIET_MS, stopped + 1000, what=f"clicks after {what}")
 
-    def close(self):
+    def kill(self):
         if self.app.running() and crash_report(self.app):
             end_crash_debugger(self.app)
         self.app.kill()
         if self.target is not None:
-            self.target.close()
+            self.target.kill()
 
 
 class LegitimateTriggersTest(unittest.TestCase):
@@ -144,42 +144,42 @@ class LegitimateTriggersTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.s = Session("hostile-legit")
+        cls.rig = Rig("hostile-legit")
 
     @classmethod
     def tearDownClass(cls):
-        cls.s.close()
+        cls.rig.kill()
 
     def test_each_left_out_start_message_starts_and_its_stop_message_stops(self):
-        s = self.s
-        app = s.app
+        rig = self.rig
+        app = rig.app
         cases = [
             ("LabelNotify 33001 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F7, 0),
              "LabelNotify 33002 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F8, 0)),
             ("WM_HOTKEY 33001 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F7, 0),
              "WM_HOTKEY 33002 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F8, 0)),
-            ("BN_CLICKED of 按钮1 sent to its group box", lambda: s.notify_click(qt.按钮1),
-             "BN_CLICKED of 按钮2 sent to its group box", lambda: s.notify_click(qt.按钮2)),
-            ("BM_CLICK sent to 按钮1", lambda: app.send(qt.按钮1, qt.BM_CLICK, 0, 0),
-             "BM_CLICK sent to 按钮2", lambda: app.send(qt.按钮2, qt.BM_CLICK, 0, 0)),
+            ("BN_CLICKED of 按钮1 sent to its group box", lambda: rig.notify_click(q.按钮1),
+             "BN_CLICKED of 按钮2 sent to its group box", lambda: rig.notify_click(q.按钮2)),
+            ("BM_CLICK sent to 按钮1", lambda: app.send(q.按钮1, q.BM_CLICK, 0, 0),
+             "BM_CLICK sent to 按钮2", lambda: app.send(q.按钮2, q.BM_CLICK, 0, 0)),
         ]
         for start_name, start, stop_name, stop in cases:
             with self.subTest(start=start_name):
-                qt.mouse_move(*SPOT)
-                since = len(s.presses())
+                q.mouse_move(*SPOT)
+                since = len(rig.presses())
                 start()
-                s.wait_clicks(since)
-                s.expect_stop(stop, stop_name)
+                rig.wait_clicks(since)
+                rig.expect_stop(stop, stop_name)
 
     def test_a_timer_message_to_the_click_timer_is_one_click_even_while_stopped(self):
-        s = self.s
-        qt.mouse_move(*SPOT)
-        settled = len(s.presses())
+        rig = self.rig
+        q.mouse_move(*SPOT)
+        settled = len(rig.presses())
         posted = now_ms()
         for _ in range(3):
-            s.app.post(qt.时钟1, WM_TIMER, TIMER_ID, 0)
-        s.target.wait_stopped(posted, QUIET_MS, posted + 2000)
-        self.assertEqual(len(s.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
+            rig.app.post(q.时钟1, WM_TIMER, TIMER_ID, 0)
+        rig.target.wait_stopped(posted, QUIET_MS, posted + 2000)
+        self.assertEqual(len(rig.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
 
 
 class BarrageTest(unittest.TestCase):
@@ -187,23 +187,23 @@ class BarrageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.s = Session("hostile-barrage")
+        cls.rig = Rig("hostile-barrage")
         try:
             cls.barrage()
         except BaseException:
-            cls.s.close()  # tearDownClass does not run after a failed setUpClass
+            cls.rig.kill()  # tearDownClass does not run after a failed setUpClass
             raise
 
     @classmethod
     def barrage(cls):
-        cls.log = qt.OUTPUT_DIR / f"hostile-{SEED}.log"
+        cls.log = q.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
-        cls.s.choose(qt.组合框1, KIND_ITEM)
-        cls.s.choose(qt.组合框2, INTERVAL_ITEM)
-        cls.before = cls.s.settled_snapshot()
-        cls.clicks_before = len(cls.s.presses())
+        cls.rig.choose(q.组合框1, KIND_ITEM)
+        cls.rig.choose(q.组合框2, P.interval_item(INTERVAL_MS))
+        cls.before = cls.rig.settled_snapshot()
+        cls.clicks_before = len(cls.rig.presses())
         started = time.monotonic()
-        code, out, err = qt.wine(hostile_tool(), cls.s.app.pid, SEED, MESSAGES, "--log", qt.windows_path(cls.log),
+        code, out, err = q.wine(hostile_tool(), cls.rig.app.pid, SEED, MESSAGES, "--log", q.windows_path(cls.log),
                                  timeout=300, check=False)
         cls.seconds = time.monotonic() - started
         lines = [line for line in out.splitlines() if line.startswith("{")]
@@ -211,9 +211,9 @@ class BarrageTest(unittest.TestCase):
         cls.tool_exit = code
         # Clicks for the ticks sent near the end may still be on their way.
         ended = now_ms()
-        cls.s.target.wait_stopped(ended, QUIET_MS, ended + 1000)
-        cls.clicks_after = len(cls.s.presses())
-        cls.crash = crash_report(cls.s.app)
+        cls.rig.target.wait_stopped(ended, QUIET_MS, ended + 1000)
+        cls.clicks_after = len(cls.rig.presses())
+        cls.crash = crash_report(cls.rig.app)
         r = cls.result
         print("hostile: " + json.dumps({k: v for k, v in r.items() if k != "recent"}, ensure_ascii=False),
               flush=True)
@@ -223,7 +223,7 @@ class BarrageTest(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.s.close()
+        cls.rig.kill()
 
     def describe(self):
         r = self.result
@@ -245,7 +245,7 @@ class BarrageTest(unittest.TestCase):
             self.assertNotEqual(wild.get("sender"), "stuck", f"a made-up creation pointer: {wild}")
         self.assertEqual(r["send_timeouts"], 0, self.describe())
         self.assertEqual(r["ping_failures"], 0, self.describe())
-        self.assertTrue(self.s.app.running(), "quorvin.exe ended during the barrage")
+        self.assertTrue(self.rig.app.running(), "quorvin.exe ended during the barrage")
 
     def test_2_the_barrage_clicks_only_for_the_ticks_sent_to_the_click_timer(self):
         ticks = self.result.get("click_ticks", 0)
@@ -254,8 +254,8 @@ class BarrageTest(unittest.TestCase):
                          f"the target's presses during the barrage are not one per click-timer tick (seed {SEED})")
 
     def test_2b_windows_texts_and_selections_are_as_they_were(self):
-        self.assertTrue(self.s.app.running() and not self.crash, self.describe())
-        after = self.s.settled_snapshot()
+        self.assertTrue(self.rig.app.running() and not self.crash, self.describe())
+        after = self.rig.settled_snapshot()
         changed = [f"window: {self.before['window']} -> {after['window']}"] if after["window"] != self.before["window"] else []
         for cid, was in self.before["controls"].items():
             now = after["controls"].get(cid, {})
@@ -263,16 +263,15 @@ class BarrageTest(unittest.TestCase):
         self.assertEqual(changed, [], f"the barrage changed the program's windows (seed {SEED})")
 
     def test_3_afterwards_F7_F8_and_the_exit_button_still_work(self):
-        s = self.s
-        self.assertTrue(s.app.running() and not self.crash, self.describe())
-        qt.mouse_move(*SPOT)
-        since = len(s.presses())
-        qt.key("F7")
-        s.wait_clicks(since, count=5)
-        s.expect_stop(lambda: qt.key("F8"), "F8")
-        rect = s.app.control(qt.按钮5)["screen"]
-        qt.click((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
-        self.assertEqual(s.app.exit_code(), 0)
+        rig = self.rig
+        self.assertTrue(rig.app.running() and not self.crash, self.describe())
+        q.mouse_move(*SPOT)
+        since = len(rig.presses())
+        q.key("F7")
+        rig.wait_clicks(since, count=5)
+        rig.expect_stop(lambda: q.key("F8"), "F8")
+        q.click(*q.center(rig.app.control(q.按钮5)["screen"]))
+        self.assertEqual(rig.app.exit_code(), 0)
 
 
 class ForeignWriteTest(unittest.TestCase):
@@ -280,14 +279,14 @@ class ForeignWriteTest(unittest.TestCase):
     made-up value into the main window's user-data slot, which binds the program's object."""
 
     def test_the_program_outlives_foreign_writes_to_its_windows(self):
-        s = Session("hostile-writes")
+        rig = Rig("hostile-writes")
         try:
-            code, out, err = qt.wine(hostile_tool(), s.app.pid, "--foreign-writes", timeout=120, check=False)
+            code, out, err = q.wine(hostile_tool(), rig.app.pid, "--foreign-writes", timeout=120, check=False)
             lines = [line for line in out.splitlines() if line.startswith("{")]
             self.assertTrue(lines, f"no answer (exit {code}): {err[-400:]}")
             r = json.loads(lines[-1])
             print("\nhostile writes: " + json.dumps(r), flush=True)
-            crash = crash_report(s.app)
+            crash = crash_report(rig.app)
             self.assertEqual(r["wndproc_refused"], r["windows"], "another process replaced a window procedure")
             self.assertTrue(r["answers_after_props"] and r["answers_after_wndproc"] and r["answers_after_same_value"],
                             f"the program stopped answering: {r}")
@@ -295,8 +294,8 @@ class ForeignWriteTest(unittest.TestCase):
             self.assertFalse(r["program_ended"], f"the program ended after a foreign user-data write: {r}")
             self.assertTrue(r["answers_after_userdata"], f"no answer after a foreign user-data write: {r}")
         finally:
-            s.close()
+            rig.kill()
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

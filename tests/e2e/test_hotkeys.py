@@ -18,11 +18,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import hotkeys_util as hk  # noqa: E402
 import published as P  # noqa: E402
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 
-# Items of 组合框1 and 组合框2.
+# Items of 组合框1, and the click periods chosen in 组合框2.
 LEFT_SINGLE, RIGHT_SINGLE = 0, 2
-ITEM_50, ITEM_500, ITEM_1000 = 1, 2, 3
 FAST = 50
 PERIOD = 500
 SLOW = 1000
@@ -47,29 +46,31 @@ FAST_GAP = 400
 FAST_STOP_WITHIN = 500
 
 
-class Rig:
+class Shared:
+    """What every case of this file uses: the other application and the click target."""
+
     other = None
     target = None
 
 
 def setUpModule():
-    qt.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
-    stray = [w for w in qt.inspect("windows") if w["class"] == qt.MAIN_CLASS]
+    q.require_environment("QV_EXE_X64", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    stray = [w for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
     if stray:
         raise AssertionError(f"another Quorvin window is open and would hold F7/F8: {stray}")
-    Rig.other = hk.OtherApplication()
+    Shared.other = hk.OtherApplication()
     try:
-        Rig.target = qt.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
+        Shared.target = q.ClickTarget(hk.TARGET_AREA, seconds=600, name="hotkeys-target")
     except BaseException:
         tearDownModule()
         raise
 
 
 def tearDownModule():
-    if Rig.target:
-        Rig.target.close()
-    if Rig.other:
-        Rig.other.close()
+    if Shared.target:
+        Shared.target.kill()
+    if Shared.other:
+        Shared.other.kill()
 
 
 class HotkeyCase(unittest.TestCase):
@@ -78,19 +79,19 @@ class HotkeyCase(unittest.TestCase):
     copies = ()
 
     @classmethod
-    def start_copy(cls, kind=LEFT_SINGLE, item=ITEM_500):
-        app = qt.Quorvin()
+    def start_copy(cls, kind=LEFT_SINGLE, interval_ms=PERIOD):
+        app = q.Quorvin()
         cls.copies += (app,)
         try:
             dump = app.wait_window()
         except AssertionError as e:
-            shown = [(w["class"], w["pid"], w["visible"]) for w in qt.inspect("windows")]
+            shown = [(w["class"], w["pid"], w["visible"]) for w in q.inspect("windows")]
             raise AssertionError(f"{e}; process {app.pid}; top-level windows {shown}") from e
         app.rects = {c["id"]: c["screen"] for c in dump["controls"]}
         app.window = dump["window"]
         if kind != LEFT_SINGLE:  # the item shown at start
-            app.inspect("setsel", hex(qt.组合框1), kind)
-        app.inspect("setsel", hex(qt.组合框2), item)
+            app.inspect("setsel", hex(q.组合框1), kind)
+        app.inspect("setsel", hex(q.组合框2), P.interval_item(interval_ms))
         return app
 
     @classmethod
@@ -101,15 +102,15 @@ class HotkeyCase(unittest.TestCase):
     @classmethod
     def let_other_application_work(cls, app):
         """Activates the other application and puts the pointer over the target, as a person would."""
-        Rig.other.activate()
+        Shared.other.activate()
         hk.point_at(*hk.SPOT)
         seen = []
 
         def clock_in_front():
             seen.append(app.focus()["foreground"])
-            return seen[-1] and seen[-1]["pid"] == Rig.other.pid
+            return seen[-1] and seen[-1]["pid"] == Shared.other.pid
         try:
-            qt.wait_until(clock_in_front, 5, 0.05)
+            q.wait_until(clock_in_front, 5, 0.05)
         except AssertionError:
             raise AssertionError(f"the clock did not become the active application: {seen[-1]}") from None
 
@@ -118,23 +119,24 @@ class HotkeyCase(unittest.TestCase):
     def press(self, key):
         """A real key press (down and up); returns when it was made, on our clock."""
         before = hk.now()
-        qt.xdotool("key", key)
+        q.xdotool("key", key)
         return before
 
     def press_after_next_click(self, key, delay, kinds=hk.PRESSES):
         """Waits for the next click, then `delay` seconds, then presses the key; returns the press time."""
-        Rig.target.wait_next(kinds)
+        Shared.target.wait_next(kinds)
         time.sleep(delay)
         return self.press(key)
 
     def real_click(self, app, control_id):
         """A real left click on one of the program's buttons; the pointer then goes back to the target."""
-        x, y = hk.center(app.rects[control_id])
-        qt.xdotool("mousemove", *qt.to_x(x, y), "click", 1, "mousemove", *qt.to_x(*hk.SPOT))
+        x, y = q.center(app.rects[control_id])
+        q.xdotool("mousemove", *q.to_x(x, y), "click", 1, "mousemove", *q.to_x(*hk.SPOT))
 
-    def choose_interval(self, app, item):
-        """Picks an item of 组合框2 from outside; choosing alone starts or changes nothing."""
-        answer = app.inspect("setsel", hex(qt.组合框2), item)
+    def choose_interval(self, app, ms):
+        """Picks the item of 组合框2 for `ms` from outside; choosing alone starts or changes nothing."""
+        item = P.interval_item(ms)
+        answer = app.inspect("setsel", hex(q.组合框2), item)
         self.assertEqual(answer["result"], item)
 
     def label_notify(self, app, control_id, wparam):
@@ -146,7 +148,7 @@ class HotkeyCase(unittest.TestCase):
         return before, hk.now()
 
     def post_hotkey(self, app, hotkey_id):
-        answer = app.post("main", qt.WM_HOTKEY, hotkey_id, 0)
+        answer = app.post("main", q.WM_HOTKEY, hotkey_id, 0)
         self.assertEqual(answer, {"posted": True}, f"WM_HOTKEY {hotkey_id}")
 
     # --- observing ------------------------------------------------------------------------------
@@ -165,7 +167,7 @@ class HotkeyCase(unittest.TestCase):
     def expect_start(self, pressed, period, count=3, what="clicking", kinds=hk.PRESSES, latest=None):
         """Clicking started at `pressed` (our clock; at the latest at `latest`): the first press one
         period later, none at once, then a steady rhythm. Returns the press times."""
-        times = Rig.target.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
+        times = Shared.target.wait_presses(pressed, count, (count + 2) * period / 1000 + 5, kinds)
         first = times[0] - pressed
         latest_first = (latest if latest is not None else pressed) - pressed + period + 300
         self.assertGreaterEqual(first, period - 100, f"{what}: first press {first:.0f} ms after the start")
@@ -176,7 +178,7 @@ class HotkeyCase(unittest.TestCase):
     def expect_fast_clicking(self, since, what, count=8, kinds=hk.PRESSES, latest=None):
         """Clicking every 50 ms began after `since` (at the latest just after `latest`) and keeps
         going without a gap. Returns the press times."""
-        times = Rig.target.wait_presses(since, count, 5, kinds)
+        times = Shared.target.wait_presses(since, count, 5, kinds)
         first = times[0] - since
         latest_first = (latest if latest is not None else since) - since + FAST + 300
         self.assertLessEqual(first, latest_first, f"{what}: first press {first:.0f} ms after {since:.0f} ms")
@@ -186,7 +188,7 @@ class HotkeyCase(unittest.TestCase):
 
     def expect_fast_stop(self, pressed, what, kinds=hk.PRESSES):
         """Clicking every 50 ms stops soon after `pressed` and stays stopped."""
-        Rig.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds, what)
+        Shared.target.wait_stopped(pressed, FAST_QUIET_MS, pressed + FAST_STOP_WITHIN, kinds, what)
 
     def stop_fast(self, key="F8"):
         self.expect_fast_stop(self.press(key), f"after {key}")
@@ -199,8 +201,8 @@ class HotkeyCase(unittest.TestCase):
         remaining = (watch_from + quiet_ms - hk.now()) / 1000
         if remaining > 0:
             time.sleep(remaining)
-        seen = Rig.target.presses(after, kinds)
-        self.assertEqual(seen, [], f"{what}: presses arrived ({Rig.target.describe(after)})")
+        seen = Shared.target.presses(after, kinds)
+        self.assertEqual(seen, [], f"{what}: presses arrived ({Shared.target.describe(after)})")
 
     def stop_after_next_click(self, key="F8"):
         """Stops with `key` just after a click and checks that no click follows."""
@@ -216,10 +218,10 @@ class HotkeyCase(unittest.TestCase):
             return
         for app in self.copies:
             if app.running():
-                app.inspect("click", hex(qt.按钮2), check=False)
+                app.inspect("click", hex(q.按钮2), check=False)
 
     def exit_by_button(self, app):
-        hk.click_at(*hk.center(app.rects[qt.按钮5]))
+        hk.click_at(*q.center(app.rects[q.按钮5]))
         code = app.exit_code(timeout=20)
         self.assertEqual(code, 0, f"exit code {code:#x} after a click on 退 出")
 
@@ -231,7 +233,7 @@ class OneCopyCase(HotkeyCase):
     def setUpClass(cls):
         cls.copies = ()
         try:
-            cls.app = cls.start_copy(LEFT_SINGLE, ITEM_500)
+            cls.app = cls.start_copy(LEFT_SINGLE, PERIOD)
             cls.let_other_application_work(cls.app)
         except BaseException:
             cls.tearDownClass()
@@ -239,7 +241,7 @@ class OneCopyCase(HotkeyCase):
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
-        self.choose_interval(self.app, ITEM_500)
+        self.choose_interval(self.app, PERIOD)
 
 
 class StartStopKeysTest(OneCopyCase):
@@ -251,7 +253,7 @@ class StartStopKeysTest(OneCopyCase):
         self.stop_after_next_click("F8")
 
     def test_2_f8_while_stopped_changes_nothing(self):
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
         pressed = self.press("F8")
         self.expect_no_press(pressed, what="after F8 while stopped", quiet_ms=FAST_QUIET_MS + 300)
         # Nothing was left behind: F7 still starts.
@@ -264,14 +266,14 @@ class StartStopKeysTest(OneCopyCase):
         self.expect_start(started, PERIOD, count=2, what="after F7")
         # Late in an interval, where a restart of the countdown would show most.
         again = self.press_after_next_click("F7", 0.35)
-        times = Rig.target.wait_presses(started, 6, 6)
+        times = Shared.target.wait_presses(started, 6, 6)
         self.expect_rhythm(times, PERIOD, f"F7 again at {again - started:.0f} ms")
 
         # Another interval takes effect at the next F7, counted from that press.
-        self.addCleanup(self.choose_interval, self.app, ITEM_500)
-        self.choose_interval(self.app, ITEM_1000)
+        self.addCleanup(self.choose_interval, self.app, PERIOD)
+        self.choose_interval(self.app, SLOW)
         changed = self.press_after_next_click("F7", 0.1)
-        times = Rig.target.wait_presses(changed, 2, 5)
+        times = Shared.target.wait_presses(changed, 2, 5)
         first = times[0] - changed
         self.assertGreaterEqual(first, SLOW - 100, f"first press {first:.0f} ms after F7 at 1000 ms")
         self.assertLessEqual(first, SLOW + 300, f"first press {first:.0f} ms after F7 at 1000 ms")
@@ -280,24 +282,24 @@ class StartStopKeysTest(OneCopyCase):
 
     def test_4_f7_held_down_keeps_the_rhythm(self):
         down = hk.now()
-        qt.key_down("F7")
+        q.key_down("F7")
         try:
             # The key repeats about every 40 ms meanwhile; each repetition reaches the program.
             self.expect_start(down, PERIOD, count=3, what="F7 held down")
             # The auto-repeat does reach the program: each repetition starts the clicking again,
             # so a new interval chosen while the key is down takes over without another press.
-            self.choose_interval(self.app, ITEM_1000)
+            self.choose_interval(self.app, SLOW)
             # The next repetition comes within a few tens of milliseconds.
             chosen = hk.now() + 200
-            times = Rig.target.wait_presses(chosen, 2, 4)
+            times = Shared.target.wait_presses(chosen, 2, 4)
             self.expect_rhythm(times, SLOW, "F7 held down after choosing 1000 ms")
         finally:
-            qt.key_up("F7")
+            q.key_up("F7")
         self.stop_after_next_click("F8")
 
     def test_5_keys_work_while_the_program_is_active(self):
         self.addCleanup(self.let_other_application_work, self.app)
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
         left, top, right, _ = self.app.window
         hk.click_at(left + 60, top + 8)  # the title bar
         hk.point_at(*hk.SPOT)
@@ -309,7 +311,7 @@ class StartStopKeysTest(OneCopyCase):
             return (state["foreground"] and state["foreground"]["pid"] == self.app.pid
                     and not state["in_move_size"])
         try:
-            qt.wait_until(program_in_front, 5, 0.05)
+            q.wait_until(program_in_front, 5, 0.05)
         except AssertionError:
             self.fail(f"the program should be active: {seen[-1]}")
         pressed = self.press("F7")
@@ -329,8 +331,8 @@ class SecondCopyTest(HotkeyCase):
     def setUpClass(cls):
         cls.copies = ()
         try:
-            cls.first = cls.start_copy(LEFT_SINGLE, ITEM_50)
-            cls.second = cls.start_copy(RIGHT_SINGLE, ITEM_50)
+            cls.first = cls.start_copy(LEFT_SINGLE, FAST)
+            cls.second = cls.start_copy(RIGHT_SINGLE, FAST)
             cls.let_other_application_work(cls.first)
         except BaseException:
             cls.tearDownClass()
@@ -343,22 +345,22 @@ class SecondCopyTest(HotkeyCase):
         pressed = self.press("F7")
         self.expect_fast_clicking(pressed, "F7 with two copies running", kinds=("LDOWN",))
         self.stop_fast("F8")
-        self.assertEqual(Rig.target.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
+        self.assertEqual(Shared.target.presses(pressed, ("RDOWN",)), [], "the second copy clicked after F7")
 
     def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
         # The second copy's window lies over the first one, at the same place.
-        self.assertEqual(self.second.rects[qt.按钮1], self.first.rects[qt.按钮1])
-        stacked = [w["pid"] for w in qt.inspect("windows") if w["class"] == qt.MAIN_CLASS]
+        self.assertEqual(self.second.rects[q.按钮1], self.first.rects[q.按钮1])
+        stacked = [w["pid"] for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
         self.assertEqual(stacked, [self.second.pid, self.first.pid], "windows from the top down")
         clicked = hk.now()
-        self.real_click(self.second, qt.按钮1)
+        self.real_click(self.second, q.按钮1)
         self.expect_fast_clicking(clicked, "the second copy's 按钮1", kinds=("RDOWN",), latest=hk.now())
         pressed = self.press("F8")
         self.expect_fast_clicking(pressed, "the second copy after F8", count=12, kinds=("RDOWN",))
-        self.assertEqual(Rig.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
+        self.assertEqual(Shared.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
 
         stopped = hk.now()
-        self.real_click(self.second, qt.按钮2)
+        self.real_click(self.second, q.按钮2)
         self.expect_fast_stop(stopped, "after the second copy's 按钮2", kinds=("RDOWN",))
 
     def test_3_second_copy_exit_button_ends_with_exit_code_0(self):
@@ -381,13 +383,13 @@ class HotkeyMessagesTest(OneCopyCase):
 
     def setUp(self):
         super().setUp()
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
 
     def click_fast_with_slow_chosen(self):
         """Starts clicking every 50 ms with F7, then chooses 1000 ms (which takes effect at a start)."""
         started = self.press("F7")
         self.expect_fast_clicking(started, "after F7", count=2)
-        self.choose_interval(self.app, ITEM_1000)
+        self.choose_interval(self.app, SLOW)
 
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
         sent, answered = self.label_notify(self.app, P.CONTROLS["标签3"], P.HOTKEY_F7)
@@ -429,7 +431,7 @@ class HotkeyMessagesTest(OneCopyCase):
         # The window still works, and both keys still reach it.
         self.assertTrue(self.app.inspect("find")["visible"])
         self.stop_fast("F8")
-        self.choose_interval(self.app, ITEM_50)
+        self.choose_interval(self.app, FAST)
         pressed = self.press("F7")
         self.expect_fast_clicking(pressed, "F7 after the foreign WM_HOTKEY messages")
         self.stop_fast("F8")
@@ -447,4 +449,4 @@ class HotkeyMessagesTest(OneCopyCase):
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

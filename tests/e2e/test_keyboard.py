@@ -3,6 +3,7 @@
 
 import unittest
 
+import published as P
 import qvtest as q
 import keyboard_util as k
 from keyboard_util import FOCUS_ORDER
@@ -13,7 +14,7 @@ NOTEPAD = r"C:\windows\system32\notepad.exe"
 
 
 def start():
-    """Starts quorvin with the pointer in the Wine desktop; returns (process, dump) once it has settled."""
+    """Starts quorvin with the pointer in the Wine desktop; returns (app, dump) once it has settled."""
     q.pointer_into_desktop()
     app = q.Quorvin()
     dump = app.wait_window()
@@ -132,8 +133,8 @@ class OneWindowTest(unittest.TestCase):
             self.set_selection(q.组合框1, 0)  # left single
             # 500 ms: room between two clicks for the key press. A click while Space is down would
             # go to the button, which holds the mouse capture from the key's press to its release.
-            self.set_selection(q.组合框2, 2)
-            q.mouse_move(*q.UPPER_LEFT.middle)  # the clicks land on the target
+            self.set_selection(q.组合框2, P.interval_item(500))
+            q.mouse_move(*q.center(q.UPPER_LEFT.rect))  # the clicks land on the target
             try:
                 for press in ("Return", "space"):
                     with self.subTest(key=press):
@@ -163,7 +164,7 @@ class OneWindowTest(unittest.TestCase):
         with q.Process(NOTEPAD) as notepad:
             window = q.wait_until(lambda: notepad_window(notepad.pid), 15, 0.1, "the notepad window")["window"]
             self.assertFalse(overlaps(window, self.dump["window"]), window)
-            inside = ((window[0] + window[2]) // 2, (window[1] + window[3]) // 2)
+            inside = q.center(window)
             for control in (q.按钮2, q.组合框2):
                 with self.subTest(focus=k.name(control)):
                     k.activate(self.app)

@@ -19,12 +19,13 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import keyboard_util as k  # noqa: E402
+import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from support.clickrig import KIND_EVENTS  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 from support.env import desktop_offset, tool  # noqa: E402
 from support.stats import group_ticks  # noqa: E402
-from support.xinput import center, click_args, move_args  # noqa: E402
+from support.xinput import click_args, move_args  # noqa: E402
 
 # What Wine must make of the X layout in scripts/wine-env.sh: Windows screen rectangles (left, top,
 # right, bottom). The primary is at the origin; the X origin of each monitor is its Windows
@@ -58,7 +59,6 @@ LEFT_TARGET, LEFT_SPOT = q.Area(-700, -500, 400, 300), (-513, -347)
 TOP_TARGET, TOP_SPOT = q.Area(300, -500, 400, 300), (482, -361)
 # 组合框1's items: (index, text) of each click kind.
 KINDS = [(0, "左键单击"), (1, "左键双击"), (2, "右键单击"), (3, "右键双击")]
-ITEM_50_MS, ITEM_500_MS = 1, 2
 # At 500 ms the events of one tick lie well within this of each other, and ticks far apart.
 TICK_SPLIT_MS = 150
 # A stop key pressed right after a tick: the next tick would come 500 ms later.
@@ -179,7 +179,7 @@ class ReadoutAndClicksTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         for target in cls.targets:
-            target.close()
+            target.kill()
         cls.app.close_expecting_success()
 
     def readout(self):
@@ -207,7 +207,7 @@ class ReadoutAndClicksTest(unittest.TestCase):
 
     def test_every_click_kind_lands_at_the_cursor_and_follows_it_to_another_monitor(self):
         self.assertEqual((monitor_of(LEFT_SPOT), monitor_of(TOP_SPOT)), ("LEFT", "TOP"))
-        self.app.inspect("setsel", hex(q.组合框2), ITEM_500_MS)
+        self.app.inspect("setsel", hex(q.组合框2), P.interval_item(500))
         for kind, item in KINDS:
             with self.subTest(kind=item):
                 self.app.inspect("setsel", hex(q.组合框1), kind)
@@ -265,7 +265,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         if cls.target:
-            cls.target.close()
+            cls.target.kill()
         cls.app.close_expecting_success()
 
     def test_1_opens_centred_on_the_primary_monitor(self):
@@ -292,7 +292,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         self.assertEqual(self.app.dump()["window"], expected, f"after a caption drag by {dx},{dy}")
 
     def readout_on_label(self):
-        x, y = center(self.app.control(q.标签6)["screen"])
+        x, y = q.center(self.app.control(q.标签6)["screen"])
         k.readout_follows_pointer(self.app, x, y)
         print(f"window at {self.app.dump()['window']}: readout {x},{y} on its own label")
 
@@ -313,19 +313,19 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         At 500 ms: a tick that read the cursor on 按钮1 before the target saw the pointer arrive
         would put it back there, and at 50 ms a busy target can be that late."""
         rects = {c["id"]: c["screen"] for c in self.app.dump()["controls"]}
-        self.start_and_stop(ITEM_500_MS, lambda: q.xdotool(*click_args(center(rects[q.按钮1])), *move_args(BUTTON_SPOT)),
-                            lambda: q.xdotool(*click_args(center(rects[q.按钮2])), *move_args(BUTTON_SPOT)),
+        self.start_and_stop(500, lambda: q.xdotool(*click_args(q.center(rects[q.按钮1])), *move_args(BUTTON_SPOT)),
+                            lambda: q.xdotool(*click_args(q.center(rects[q.按钮2])), *move_args(BUTTON_SPOT)),
                             "按钮1 and 按钮2")
 
     def hot_keys_start_and_stop_clicking(self):
         """F7 and F8 with the pointer on the target (a Wine window, so the keys reach Wine)."""
         q.mouse_move(*BUTTON_SPOT)
-        self.start_and_stop(ITEM_50_MS, lambda: q.key("F7"), lambda: q.key("F8"), "F7 and F8")
+        self.start_and_stop(50, lambda: q.key("F7"), lambda: q.key("F8"), "F7 and F8")
 
-    def start_and_stop(self, item, start, stop, what):
-        """Clicking begins with start() and lands on the target at the pointer; stop() ends it."""
-        self.app.inspect("setsel", hex(q.组合框2), item)
-        quiet, within = {ITEM_50_MS: (FAST_QUIET_MS, FAST_STOP_WITHIN_MS), ITEM_500_MS: (QUIET_MS, STOP_WITHIN_MS)}[item]
+    def start_and_stop(self, interval_ms, start, stop, what):
+        """Clicking every `interval_ms` begins with start() and lands on the target at the pointer; stop() ends it."""
+        self.app.inspect("setsel", hex(q.组合框2), P.interval_item(interval_ms))
+        quiet, within = {50: (FAST_QUIET_MS, FAST_STOP_WITHIN_MS), 500: (QUIET_MS, STOP_WITHIN_MS)}[interval_ms]
         started = now_ms()
         with stopped_on_failure(self.app):
             start()

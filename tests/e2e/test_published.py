@@ -17,9 +17,9 @@ import qvtest as q  # noqa: E402
 from support.clock import now_ms  # noqa: E402
 
 # Right of the centred program window, inside the 800x600 desktop (screen coordinates).
-SPOT = q.UPPER_RIGHT.middle
+SPOT = q.center(q.UPPER_RIGHT.rect)
 # Clicking every 50 ms shows a start within a fraction of a second, a stop as twelve quiet intervals.
-FAST_ITEM = P.INTERVALS_MS.index(50)
+FAST_ITEM = P.interval_item(50)
 QUIET_S = 0.6
 # A press this long after a stop was sent had already been on its way.
 IN_FLIGHT_MS = 150
@@ -75,7 +75,7 @@ class TheRunningProgram(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.target.close()
+        cls.target.kill()
         cls.app.close_expecting_success()
 
     def by_number(self):

@@ -4,10 +4,10 @@ position as often as a timer of its period ticks, and draws its text black with 
 pixel right and down."""
 
 import re
-import sys
 import time
 import unittest
 
+import published as P
 import qvtest as q
 import keyboard_util as k
 from support import pace
@@ -20,10 +20,7 @@ READOUT_DEADLINE = 1.5
 # The readout's period, and the path the cursor takes while its pace is measured: a row below the
 # window, one pixel further every millisecond or so (left, right, y).
 READOUT_PERIOD_MS = 100
-PACE_SECONDS = 3
 PACE_ROW = (100, 700, 560)
-# Room for a noisy machine, none for a halved or doubled rate.
-PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 class ReadoutTest(unittest.TestCase):
@@ -60,10 +57,7 @@ class ReadoutTest(unittest.TestCase):
             time.sleep(0.05)
 
     def window_points(self):
-        left, top, right, bottom = self.dump["window"]
-        label = self.label["screen"]
-        return [((left + right) // 2, (top + bottom) // 2),
-                ((label[0] + label[2]) // 2, (label[1] + label[3]) // 2)]
+        return [q.center(self.dump["window"]), q.center(self.label["screen"])]
 
     def test_shows_the_pointer_position(self):
         points = [(0, 0), (799, 599), (150, 450), (5, 588), (612, 7)] + self.window_points()
@@ -75,27 +69,21 @@ class ReadoutTest(unittest.TestCase):
         # Another process moves the cursor far more often than the readout ticks and notes every new
         # text of 标签6; beside it a SetTimer(100 ms) of its own gives the platform's pace for that period.
         left, right, y = PACE_ROW
-        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, PACE_SECONDS * 1000, PACE_ROW)
+        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, pace.PACE_SECONDS * 1000, PACE_ROW)
         texts, ticks = answer["texts"], answer["ticks"]
-        self.assertGreaterEqual(len(ticks), PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
+        self.assertGreaterEqual(len(ticks), pace.PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
         self.assertGreaterEqual(answer["moves"], 5 * len(texts), "the cursor moved less often than the readout showed it")
         strays = [text for _, text in texts
                   if not (m := re.fullmatch(rf"(\d+),{y}", text)) or not left <= int(m[1]) <= right]
         self.assertEqual(strays, [], "texts that name no place the cursor was moved to")
-        shown = pace.within([at for at, _ in texts], ticks[0], ticks[-1])
-        ratio = pace.per_second(shown) / pace.per_second(ticks)
-        print(f"\n  readout: {pace.per_second(shown):.2f} new texts/s, platform {pace.per_second(ticks):.2f} ticks/s: "
-              f"{ratio:.2f}", file=sys.stderr)
-        self.assertTrue(PACE_LOW <= ratio <= PACE_HIGH,
-                        f"{len(shown)} new texts at {pace.per_second(shown):.2f}/s while SetTimer({READOUT_PERIOD_MS}) "
-                        f"ticked {pace.per_second(ticks):.2f}/s in another process: {ratio:.2f} of its pace")
+        pace.expect_pace([at for at, _ in texts], ticks, READOUT_PERIOD_MS, "new texts of the readout")
 
     def test_follows_the_pointer_while_clicking(self):
         # The clicks land on a recording target away from the window.
         with q.ClickTarget(q.UPPER_LEFT, seconds=60, name="readout-target") as target:
             start = (60, 50)
             self.assertEqual(self.move_and_read(*start), "60,50")
-            self.app.inspect("setsel", hex(q.组合框2), 3)  # 1000 ms
+            self.app.inspect("setsel", hex(q.组合框2), P.interval_item(1000))
             self.app.inspect("click", hex(q.按钮1))
             try:
                 q.wait_until(lambda: any(e[0] == "LDOWN" for e in target.events()), 4,
@@ -134,7 +122,7 @@ class ReadoutTest(unittest.TestCase):
         self.assertEqual({(x, y) for x, y in black if image.at(x + 1, y + 1) not in (BLACK, WHITE)}, set(), path)
 
         # The surroundings are the same grey: the label fills exactly its own rectangle.
-        middle = (label[1] + label[3]) // 2
+        _, middle = q.center(label)
         around = k.Pixels(k.crop([label[0] - 2, middle, label[2] + 2, middle + 1],
                                  q.OUTPUT_DIR / "readout-label-row.png"))
         self.assertEqual({around.at(0, 0), around.at(around.width - 1, 0)}, {background})

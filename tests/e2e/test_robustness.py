@@ -11,7 +11,7 @@ import qvtest as q
 import keyboard_util as k
 
 FATAL_EXIT = P.EXIT_AFTER_FATAL_ERROR
-ON_TARGET = q.LOWER_LEFT.middle
+ON_TARGET = q.center(q.LOWER_LEFT.rect)
 # Long enough for the program to have acted on a close request; the box then must still be up.
 STILL_THERE_SECONDS = 1.5
 
@@ -74,7 +74,7 @@ class KeysWhileMinimisedTest(unittest.TestCase):
         # 1000 ms, by keyboard: room between two clicks for the keys that must not meet one.
         self.tab_to(app, q.组合框2)
         q.key("End")
-        k.wait_combos(app, {q.组合框2: {"selection": 3}})
+        k.wait_combos(app, {q.组合框2: {"selection": P.interval_item(1000)}})
         selections = {c: v["selection"] for c, v in k.combos(app).items()}
         if clicking:
             q.mouse_move(*ON_TARGET)
@@ -107,7 +107,7 @@ class KeysWhileMinimisedTest(unittest.TestCase):
         # The keyboard reaches the remembered control again; Enter on a combo box or on 按钮5 ends.
         if control == q.组合框2:
             q.key("Up")
-            k.wait_combos(app, {q.组合框2: {"selection": 2}})
+            k.wait_combos(app, {q.组合框2: {"selection": P.interval_item(500)}})
         else:
             q.key("Tab")
             k.wait_focus(app, q.按钮5)
@@ -154,10 +154,10 @@ class ErrorBoxOutlivesCloseRequestsTest(unittest.TestCase):
     def close_box(self):
         d = self.dump()
         w = d["window"]
-        y = (w[1] + d["client_origin"][1]) // 2
+        _, y = k.caption_point(d)
         runs = [r for r in self.ask("hitrow", y, w[0], w[2] - 1) if r["code"] == q.HTCLOSE]
         self.assertTrue(runs, "no close box on the caption")
-        q.click((runs[0]["from"] + runs[0]["to"]) // 2, y)
+        q.click(*q.center((runs[0]["from"], y, runs[0]["to"], y)))
 
     def keys(self, *names):
         def press():
@@ -183,7 +183,7 @@ class ErrorBoxOutlivesCloseRequestsTest(unittest.TestCase):
         q.drag(x, y, x, y + 200)
         q.wait_until(lambda: self.dump()["window"][1] >= d["window"][1] + 150, 5, 0.05, "the main window moved aside")
         ok = self.ask("msgbox")["buttons"][0]["screen"]
-        q.click((ok[0] + ok[2]) // 2, (ok[1] + ok[3]) // 2)
+        q.click(*q.center(ok))
         self.assertEqual(self.probe.exit_code(), FATAL_EXIT, shot)
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The README's "How a click travels" names files and functions: each file must exist, and each
-function must be defined in the file named beside it or somewhere under src/, so that the section
-cannot drift from the code unnoticed."""
+"""The README's "How a click travels" names files and functions: each file must exist, each function
+named beside a file ("`A` and `B` (`src/x.cpp`)", or "(`A`, `src/x.cpp`") must be defined in that
+file, and every function it names must be defined somewhere under src/, so that the section cannot
+drift from the code unnoticed."""
 
 import re
 import unittest
@@ -20,6 +21,21 @@ def section_text():
 
 def sources():
     return {path: path.read_text(encoding="utf-8") for path in (ROOT / "src").rglob("*") if path.is_file()}
+
+
+NAME = r"`(?:\w+::)?[A-Za-z_]\w*`"
+FILE = r"`((?:src|tests|resources)/[\w/.]+\.\w+)`"
+# A name, or names joined by "and", right before a file in brackets, or before a comma and a file.
+BESIDE = re.compile(rf"({NAME}(?:\s+and\s+{NAME})*)\s*(?:\(\s*|,\s*){FILE}")
+
+
+def named_beside_files(text):
+    """{name: {file, ...}} for every name the text writes right before a file."""
+    beside = {}
+    for match in BESIDE.finditer(text):
+        for name in re.findall(r"`([^`]+)`", match.group(1)):
+            beside.setdefault(name, set()).add(match.group(2))
+    return beside
 
 
 # What the section names of the system rather than of this program.
@@ -63,6 +79,21 @@ class RoutesSectionTest(unittest.TestCase):
         for name in sorted(ours):
             with self.subTest(name=name):
                 self.assertTrue(defined(code, name), f"{name} is named in the README but defined nowhere under src/")
+
+    def test_every_function_named_beside_a_file_is_defined_in_that_file(self):
+        code = sources()
+        beside = named_beside_files(section_text())
+        self.assertGreater(len(beside), 10, "the section names the functions of the routes beside their files")
+        for name, files in sorted(beside.items()):
+            for file in sorted(files):
+                with self.subTest(name=name, file=file):
+                    path = ROOT / file
+                    self.assertIn(path, code, f"{name} is named beside {file}, which is not a file under src/")
+                    if defined({path: code[path]}, name):
+                        continue
+                    elsewhere = [str(p.relative_to(ROOT)) for p in sorted(code) if defined({p: code[p]}, name)]
+                    self.fail(f"{name} is named beside {file} in the README but is not defined there; "
+                              + (f"it is defined in {', '.join(elsewhere)}" if elsewhere else "nor anywhere under src/"))
 
 
 if __name__ == "__main__":

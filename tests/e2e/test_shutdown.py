@@ -13,12 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
-from keyboard_util import readout_follows_pointer  # noqa: E402
-
-
-
-def centre(rect):
-    return (rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2
+from keyboard_util import caption_point, readout_follows_pointer  # noqa: E402
 
 
 def current_directory(pid, exe):
@@ -64,83 +59,83 @@ class UserEndsTheProgram(unittest.TestCase):
     """Every road a person takes to close the window ends the process with exit code 0."""
 
     def start(self):
-        program = q.Quorvin()
-        self.addCleanup(program.kill)
-        return program, program.wait_window()
+        app = q.Quorvin()
+        self.addCleanup(app.kill)
+        return app, app.wait_window()
 
-    def assert_ends_with_zero(self, program, timeout=20):
-        self.assertEqual(program.exit_code(timeout), 0)
-        self.assertEqual(q.inspect("--pid", program.pid, "find", check=False).get("error"), "main window not found")
+    def assert_ends_with_zero(self, app, timeout=20):
+        self.assertEqual(app.exit_code(timeout), 0)
+        self.assertEqual(q.inspect("--pid", app.pid, "find", check=False).get("error"), "main window not found")
 
     def test_exit_button_click(self):
-        program, dump = self.start()
-        q.click(*centre(program.control(q.按钮5, dump)["screen"]))
-        self.assert_ends_with_zero(program)
+        app, dump = self.start()
+        q.click(*q.center(app.control(q.按钮5, dump)["screen"]))
+        self.assert_ends_with_zero(app)
 
     def test_close_box_click(self):
-        program, dump = self.start()
-        w, origin = dump["window"], dump["client_origin"]
-        y = (w[1] + origin[1]) // 2
-        close = [r for r in program.inspect("hitrow", y, w[0], w[2] - 1) if r["code"] == q.HTCLOSE]
+        app, dump = self.start()
+        w = dump["window"]
+        _, y = caption_point(dump)
+        close = [r for r in app.inspect("hitrow", y, w[0], w[2] - 1) if r["code"] == q.HTCLOSE]
         self.assertEqual(len(close), 1, "the caption has one close box")
-        q.click((close[0]["from"] + close[0]["to"]) // 2, y)
-        self.assert_ends_with_zero(program)
+        q.click(*q.center((close[0]["from"], y, close[0]["to"], y)))
+        self.assert_ends_with_zero(app)
 
     def test_alt_f4(self):
         # As it opens the window has the focus on 组合框1; Tab moves it on to the buttons.
         for where, tabs, focused in (("focus as at start", 0, q.组合框1), ("focus on 按钮1", 2, q.按钮1)):
             with self.subTest(where):
-                program, dump = self.start()
-                self.assertTrue(program.focus()["foreground"]["is_main"], "the window is active after start")
-                q.mouse_move(*centre(dump["window"]))
+                app, dump = self.start()
+                self.assertTrue(app.focus()["foreground"]["is_main"], "the window is active after start")
+                q.mouse_move(*q.center(dump["window"]))
                 for _ in range(tabs):
                     q.key("Tab")
-                q.wait_until(lambda: (program.focus()["focus"] or {}).get("id") == focused, 5,
+                q.wait_until(lambda: (app.focus()["focus"] or {}).get("id") == focused, 5,
                              message=f"the focus on {focused:#x}")
                 q.key("alt+F4")
-                self.assert_ends_with_zero(program, timeout=5)
+                self.assert_ends_with_zero(app, timeout=5)
 
 
 class RequestsFromOtherPrograms(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.program = q.Quorvin()
-        cls.program.wait_window()
+        cls.app = q.Quorvin()
+        cls.app.wait_window()
 
     @classmethod
     def tearDownClass(cls):
-        cls.program.kill()
+        cls.app.kill()
 
     def test_foreign_destroy_request_is_ignored(self):
-        self.assertTrue(self.program.post("main", P.DESTROY_REQUEST)["posted"])
+        self.assertTrue(self.app.post("main", P.DESTROY_REQUEST)["posted"])
         # A timer message comes only once no posted one is waiting: a readout tick after the post
         # shows that the request has been handled.
-        readout_follows_pointer(self.program, 600, 500)
-        self.assertTrue(self.program.running())
-        self.assertTrue(self.program.dump()["visible"])
+        readout_follows_pointer(self.app, 600, 500)
+        self.assertTrue(self.app.running())
+        self.assertTrue(self.app.dump()["visible"])
 
     def test_query_end_session_is_granted_and_nothing_else(self):
-        answer = self.program.send("main", q.WM_QUERYENDSESSION, 0, 0)
+        answer = self.app.send("main", q.WM_QUERYENDSESSION, 0, 0)
         self.assertTrue(answer["sent"])
         self.assertNotEqual(answer["result"], 0, "the program agrees to end the session")
         # Whatever the answer posted is handled before the next readout tick.
-        readout_follows_pointer(self.program, 610, 520)
-        self.assertTrue(self.program.running())
-        self.assertTrue(self.program.dump()["visible"])
+        readout_follows_pointer(self.app, 610, 520)
+        self.assertTrue(self.app.running())
+        self.assertTrue(self.app.dump()["visible"])
 
 
 class EndOfSession(unittest.TestCase):
     def test_wineboot_end_session_ends_the_program(self):
-        program = q.Quorvin()
-        self.addCleanup(program.kill)
-        program.wait_window()
+        app = q.Quorvin()
+        self.addCleanup(app.kill)
+        app.wait_window()
         # wineboot -e fails when a program refuses to end the session; then it ends every process,
         # the inspector too: it starts afresh on the next query.
         q.INSPECTOR.stop()
         code, out, err = q.wine("wineboot", "-e", check=False)
         q.restart_desktop_keeper()
         self.assertEqual(code, 0, f"wineboot -e: {out} {err}")
-        q.wait_until(lambda: not program.running(), 10, message="the system to end the process")
+        q.wait_until(lambda: not app.running(), 10, message="the system to end the process")
 
 
 class StartUp(unittest.TestCase):
@@ -151,25 +146,25 @@ class StartUp(unittest.TestCase):
                        cwd=other) as target:
             self.assertEqual(current_directory(target.pid, q.TARGET), other.lower())
 
-        program = q.Quorvin(cwd=other)
-        self.addCleanup(program.kill)
-        program.wait_window()
+        app = q.Quorvin(cwd=other)
+        self.addCleanup(app.kill)
+        app.wait_window()
         folder = q.windows_path(Path(q.EXE).parent)
-        self.assertEqual(current_directory(program.pid, q.EXE), folder.rstrip("\\").lower())
+        self.assertEqual(current_directory(app.pid, q.EXE), folder.rstrip("\\").lower())
 
     def test_command_line_arguments_make_no_difference(self):
         def observed(*args):
-            program = q.Quorvin(*args)
-            self.addCleanup(program.kill)
-            program.wait_window()
+            app = q.Quorvin(*args)
+            self.addCleanup(app.kill)
+            app.wait_window()
 
             def after_first_readout():
                 # The readout is empty until its first tick: compare windows that have both had it.
-                d = program.dump()
+                d = app.dump()
                 return d if any(c["id"] == q.标签6 and c["text"] for c in d["controls"]) else None
             dump = q.wait_until(after_first_readout, 5, message="the first readout")
-            cwd = current_directory(program.pid, q.EXE)
-            code = program.close()
+            cwd = current_directory(app.pid, q.EXE)
+            code = app.close()
             frame = (dump["caption"], dump["window"], dump["style"], dump["exstyle"])
             # Window handles differ from run to run; nothing else may.
             controls = sorted((c["id"], c["class"], c["text"], c["rect"], c["style"], c["visible"], c.get("items"),

@@ -29,7 +29,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-import qvtest as qt  # noqa: E402
+import qvtest as q  # noqa: E402
 from support.soak import growth, soak  # noqa: E402
 
 SOAK_SECONDS = float(os.environ.get("QV_SOAK_SECONDS") or 20)
@@ -94,4 +94,4 @@ class SoakTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    qt.main()
+    q.main()

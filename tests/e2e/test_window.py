@@ -13,6 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
+from keyboard_util import caption_point  # noqa: E402
 
 C = P.CONTROLS
 
@@ -72,10 +73,6 @@ COMBO_CREATED_HEIGHT = 160
 ICON_IMAGE = Path(__file__).resolve().parents[2] / "resources" / "icon_image.bin"
 
 
-def is_red(p):
-    return p[0] >= 200 and p[1] <= 70 and p[2] <= 70
-
-
 def is_dark_green(p):
     return p[0] <= 70 and 90 <= p[1] <= 170 and p[2] <= 70
 
@@ -123,13 +120,13 @@ class MainWindowAsOpened(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         q.pointer_into_desktop(700, 550)
-        cls.program = q.Quorvin()
-        cls.dump = cls.program.wait_window()
+        cls.app = q.Quorvin()
+        cls.dump = cls.app.wait_window()
         cls.controls = {c["id"]: c for c in cls.dump["controls"]}
 
     @classmethod
     def tearDownClass(cls):
-        cls.program.kill()
+        cls.app.kill()
 
     # The caption, the control numbers and the list items: test_published.py.
     def test_class(self):
@@ -262,12 +259,15 @@ class MainWindowAsOpened(unittest.TestCase):
         def pixels_of(cid, rows=None):
             return pixels_in(image, cid, rows)
 
+        def red_in(pixels):
+            return sum(q.is_red(p, q.TEXT_RED) for p in pixels)
+
         for cid in (C["分组框3"], C["分组框4"], C["分组框6"]):
             with self.subTest(group_caption=hex(cid)):
-                self.assertGreaterEqual(sum(map(is_red, pixels_of(cid, rows=14))), 15, f"red caption ({shot})")
-        self.assertGreaterEqual(sum(map(is_red, pixels_of(C["标签4"]))), 15, f"red signature ({shot})")
+                self.assertGreaterEqual(red_in(pixels_of(cid, rows=14)), 15, f"red caption ({shot})")
+        self.assertGreaterEqual(red_in(pixels_of(C["标签4"])), 15, f"red signature ({shot})")
         self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(C["标签7"]))), 15, f"green greeting ({shot})")
-        self.assertEqual(sum(map(is_red, pixels_of(C["按钮1"]))), 0, "buttons keep the system colours")
+        self.assertEqual(red_in(pixels_of(C["按钮1"])), 0, "buttons keep the system colours")
         print(f"\n  screenshot: {shot}; caption icon difference {score:.1f} (upside down {upside_down:.1f})",
               file=sys.stderr)
 
@@ -277,19 +277,19 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.program = q.Quorvin()
-        cls.program.wait_window()
+        cls.app = q.Quorvin()
+        cls.app.wait_window()
 
     @classmethod
     def tearDownClass(cls):
-        cls.program.kill()
+        cls.app.kill()
 
     def window(self):
-        return self.program.dump()["window"]
+        return self.app.dump()["window"]
 
     def caption_row(self):
-        d = self.program.dump()
-        return d["window"], (d["window"][1] + d["client_origin"][1]) // 2
+        d = self.app.dump()
+        return d["window"], caption_point(d)[1]
 
     def test_caption_drag_moves_window(self):
         w, y = self.caption_row()
@@ -299,7 +299,7 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
 
     def test_border_is_not_a_sizing_border(self):
         w = self.window()
-        middle_x, middle_y = (w[0] + w[2]) // 2, (w[1] + w[3]) // 2
+        middle_x, middle_y = q.center(w)
         edges = {
             "left": ("hitrow", middle_y, w[0], w[0]),
             "right": ("hitrow", middle_y, w[2] - 1, w[2] - 1),
@@ -308,37 +308,38 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
         }
         for edge, args in edges.items():
             with self.subTest(edge=edge):
-                code = self.program.inspect(*args)[0]["code"]
+                code = self.app.inspect(*args)[0]["code"]
                 self.assertEqual(code, HTBORDER)
 
     def test_border_drag_does_not_resize(self):
         for edge in ("right", "bottom", "bottom-right"):
             with self.subTest(edge=edge):
                 w = self.window()
-                x = w[2] - 1 if "right" in edge else (w[0] + w[2]) // 2
-                y = w[3] - 1 if "bottom" in edge else (w[1] + w[3]) // 2
+                middle_x, middle_y = q.center(w)
+                x = w[2] - 1 if "right" in edge else middle_x
+                y = w[3] - 1 if "bottom" in edge else middle_y
                 q.drag(x, y, x + (50 if "right" in edge else 0), y + (40 if "bottom" in edge else 0))
                 q.stays(self.window, w, 0.3, "the window after a drag on its border")
 
     def test_cannot_be_maximised(self):
         w, y = self.caption_row()
-        self.program.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
+        self.app.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
         # Posted messages are handled in order: once a selection posted after it shows, it was handled.
-        self.program.post(C["组合框1"], q.CB_SETCURSEL, 3)
-        self.addCleanup(self.program.send, C["组合框1"], q.CB_SETCURSEL, 0)
-        q.wait_until(lambda: self.program.control(C["组合框1"])["selection"] == 3, 5, 0.05, "the posted selection")
-        d = self.program.dump()
+        self.app.post(C["组合框1"], q.CB_SETCURSEL, 3)
+        self.addCleanup(self.app.send, C["组合框1"], q.CB_SETCURSEL, 0)
+        q.wait_until(lambda: self.app.control(C["组合框1"])["selection"] == 3, 5, 0.05, "the posted selection")
+        d = self.app.dump()
         self.assertEqual(d["window"], w, "SC_MAXIMIZE must not change the window")
         self.assertFalse(d["zoomed"])
 
         q.click(w[0] + 120, y, repeat=2)  # a double click on the caption maximises a maximisable window
         q.stays(self.window, w, 0.4, "the window after a double click on its caption")
 
-        runs = self.program.inspect("hitrow", y, w[0], w[2] - 1)
+        runs = self.app.inspect("hitrow", y, w[0], w[2] - 1)
         for run in (r for r in runs if r["code"] == HTMAXBUTTON):
-            q.click((run["from"] + run["to"]) // 2, y)
+            q.click(*q.center((run["from"], y, run["to"], y)))
             q.stays(self.window, w, 0.4, "the window after a click on the (disabled) maximise button")
-        d = self.program.dump()
+        d = self.app.dump()
         self.assertFalse(d["zoomed"])
         self.assertTrue(d["visible"])
 

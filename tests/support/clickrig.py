@@ -11,7 +11,8 @@ import time
 from .env import wait_until
 from .inspector import CONSTANTS, Quorvin, inspect
 from .target import PRESSES, UPPER_LEFT, ClickTarget
-from .xinput import center, click_args, key, move_args, xdotool
+from .geometry import center
+from .xinput import click_args, key, move_args, xdotool
 
 KIND_EVENTS = {
     0: ["LDOWN", "LUP"],
@@ -63,7 +64,7 @@ class ClickRig:
         try:
             self._check_geometry((left, top, right, bottom))
         except BaseException:
-            self.close()
+            self.kill()
             raise
 
     def _check_geometry(self, target):
@@ -82,22 +83,20 @@ class ClickRig:
         except AssertionError:
             raise AssertionError(f"X pointer moved to {SPOT_A} (screen), Windows reports the cursor at {seen[-1]}")
 
-    def close(self):
+    def kill(self):
+        """Ends the program (stopped and closed first while it runs) and the target, whatever happens."""
         try:
             if self.app.running():
                 self.stop()
                 self.app.close()
         finally:
             self.app.kill()
-            self.target.close()
+            self.target.kill()
 
     # --- geometry ---------------------------------------------------------------------------
 
     def client(self, point):
         return point[0] - self.client_origin[0], point[1] - self.client_origin[1]
-
-    def control_center(self, control_id):
-        return center(self.rects[control_id])
 
     # --- the target's record ----------------------------------------------------------------
 
@@ -156,7 +155,7 @@ class ClickRig:
         """A real left click on one of the program's buttons, then the pointer goes to `then`."""
         if control_id in (control("按钮1"), control("按钮2"), control("按钮5")):
             self.focus_id = control_id
-        return self.act(*click_args(self.control_center(control_id)), *move_args(then), mark=mark)
+        return self.act(*click_args(center(self.rects[control_id])), *move_args(then), mark=mark)
 
     def start(self, then=SPOT_A, mark=False):
         return self.press_button(control("按钮1"), then, mark)
@@ -190,9 +189,10 @@ class ClickRig:
 
     def pick(self, combo_id, index, then=SPOT_A):
         """Picks an item with the mouse: a click opens the list, a click on the item chooses it."""
-        left, top, right, bottom = self.rects[combo_id]
+        left, _, right, bottom = self.rects[combo_id]
         item_height = self.item_heights[combo_id]
-        item = ((left + right) // 2, bottom + 1 + item_height * index + item_height // 2)
+        item_top = bottom + 1 + item_height * index
+        item = center((left, item_top, right, item_top + item_height))
         self.focus_id = combo_id
         self.act(*click_args(center(self.rects[combo_id])))
         # The list must be on the screen before the second click is routed to the window under it.
@@ -209,13 +209,14 @@ class ClickRig:
             if got.get(combo_id) != index:
                 raise AssertionError(f"combo {combo_id:#x} shows item {got.get(combo_id)}, expected {index}")
 
-    def set_up(self, kind, interval_index):
-        """While stopped: chooses the click kind and the interval with the keyboard."""
+    def set_up(self, kind, interval_item):
+        """While stopped: chooses the click kind and the interval (items of 组合框1 and 组合框2) with
+        the keyboard."""
         self.move_pointer(SPOT_A)
         self.focus(control("组合框1"))
-        key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_index))
+        key(*TOP, *(["Down"] * kind), "Tab", *TOP, *(["Down"] * interval_item))
         self.focus_id = control("组合框2")
-        self.expect_selection({control("组合框1"): kind, control("组合框2"): interval_index})
+        self.expect_selection({control("组合框1"): kind, control("组合框2"): interval_item})
 
     def move_pointer(self, point):
         # Not --sync: xdotool then waits about 15 s when the pointer is already there.

@@ -209,7 +209,8 @@ class Quorvin(Process):
         return self.inspect("post", target_arg(target), msg, wparam, lparam)
 
     def close(self):
-        """Closes the window as the close box does and returns the exit code."""
+        """Closes the window as the close box does and returns the exit code: the program's own end,
+        which the tests check. A helper, this program included, is ended with kill()."""
         if self.running():
             self.post("main", WM_CLOSE)
         return self.exit_code()

@@ -4,8 +4,15 @@ never with a figure written down on another day."""
 
 import json
 import subprocess
+import sys
 
 from .env import read_output, spawn, tool
+
+# How long a rate is measured beside the platform's timer.
+PACE_SECONDS = 3
+# A rate against the platform's pace for the same period: room for a noisy machine, none for a halved
+# or doubled rate.
+PACE_LOW, PACE_HIGH = 0.7, 1.3
 
 
 def _answer(proc, timeout, what):
@@ -33,7 +40,7 @@ class PlatformTimer:
         """The times (shared clock) at which its WM_TIMER messages were fetched; waits for its end."""
         return _answer(self.proc, self.ms / 1000 + 30, "timer")["ticks"]
 
-    def close(self):
+    def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -57,3 +64,19 @@ def per_second(times):
 
 def within(times, first, last):
     return [t for t in times if first <= t <= last]
+
+
+def expect_pace(times, ticks, period_ms, what):
+    """Holds events at `times` (shared clock) to the platform's pace: the `ticks` that SetTimer(period_ms)
+    gave another process meanwhile. Counts the events from the first tick to the last, prints both
+    rates, and fails unless their ratio lies within PACE_LOW to PACE_HIGH. Returns the ratio."""
+    if len(ticks) < 2:
+        raise AssertionError(f"{what}: the platform timer ticked too seldom to give a pace: {ticks}")
+    shown = within(times, ticks[0], ticks[-1])
+    rate, pace = per_second(shown), per_second(ticks)
+    ratio = rate / pace
+    print(f"\n  {what}: {rate:.2f}/s, platform {pace:.2f} ticks/s: {ratio:.2f}", file=sys.stderr)
+    if not PACE_LOW <= ratio <= PACE_HIGH:
+        raise AssertionError(f"{len(shown)} {what} at {rate:.2f}/s while SetTimer({period_ms}) ticked {pace:.2f}/s "
+                             f"in another process: {ratio:.2f} of the platform's pace")
+    return ratio

@@ -2,12 +2,31 @@
 
 import re
 import subprocess
+from typing import NamedTuple
 
 from .env import output_dir, wait_until
 from .xinput import to_x
 
 # ImageMagick's own convert: another one earlier on PATH need not read PNG.
 CONVERT = "/usr/bin/convert"
+
+
+class Red(NamedTuple):
+    """How red a pixel must be to count as red: its red channel at least `red`, green and blue at
+    most `others`."""
+    red: int
+    others: int
+
+
+# The program's red texts (the group boxes' captions, the signature).
+TEXT_RED = Red(red=200, others=70)
+# The system's stop icon of the error box, whose red is shaded.
+STOP_ICON_RED = Red(red=180, others=90)
+
+
+def is_red(pixel, threshold):
+    r, g, b = pixel
+    return r >= threshold.red and g <= threshold.others and b <= threshold.others
 
 
 def screenshot(name):

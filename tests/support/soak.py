@@ -9,13 +9,14 @@ import time
 
 from .clock import now_ms
 from .env import tool, wine
+from .geometry import center
 from .inspector import CONSTANTS, Quorvin
 from .target import LOWER_LEFT, ClickTarget
-from .xinput import center, click, key_timed, mouse_move
+from .xinput import click, key_timed, mouse_move
 
 # Clicks land here: left of and below the program window, inside the 800x600 Wine desktop.
 TARGET_AREA = LOWER_LEFT
-TARGET_SPOT = LOWER_LEFT.middle
+TARGET_SPOT = center(LOWER_LEFT.rect)
 # How long the click rate is taken for once the driven readout ticks are over.
 CLICK_RATE_SECONDS = 3.0
 
@@ -163,7 +164,7 @@ def soak(seconds, warmup_s=5.0, name="soak", readout_ticks_at_least=None, max_se
     finally:
         app.kill()
         if target is not None:
-            target.close()
+            target.kill()
 
 
 def growth(result):

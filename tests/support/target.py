@@ -3,26 +3,13 @@ reached a window, stamped on the shared clock (clock.now_ms)."""
 
 import os
 import time
-from typing import NamedTuple
 
 from .clock import now_ms
 from .env import output_dir, read_output, setting, spawn, wait_until, windows_path
+from .geometry import Area
 
 PRESSES = ("LDOWN", "RDOWN")
 EVENT_KINDS = ("LDOWN", "LUP", "LDBL", "RDOWN", "RUP", "RDBL")
-
-
-class Area(NamedTuple):
-    """Where a window stands and how big it is: (x, y, width, height) in screen coordinates. A rect,
-    everywhere in the tests, is (left, top, right, bottom)."""
-    x: int
-    y: int
-    width: int
-    height: int
-
-    @property
-    def middle(self):
-        return self.x + self.width // 2, self.y + self.height // 2
 
 
 # Places for a click target on the 800x600 Wine desktop, clear of the program's window, which opens
@@ -51,7 +38,7 @@ class ClickTarget:
         try:
             wait_until(ready, 20, message="qvtarget to start")
         except AssertionError as e:
-            self.close()
+            self.kill()
             raise AssertionError(f"{e}; its error output: {read_output(self.proc.qv_err)[-400:]!r}") from None
 
     def _lines(self):
@@ -119,7 +106,7 @@ class ClickTarget:
     def describe(self, after=float("-inf")):
         return " ".join(f"{k}@{t:.0f}" for k, t in self.presses(after)) or "none"
 
-    def close(self):
+    def kill(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
@@ -128,4 +115,4 @@ class ClickTarget:
         return self
 
     def __exit__(self, *exc):
-        self.close()
+        self.kill()

@@ -39,12 +39,6 @@ def point_at(x, y):
     xdotool("mousemove", *to_x(x, y))
 
 
-def center(rect):
-    """The middle of a rectangle (left, top, right, bottom)."""
-    left, top, right, bottom = rect
-    return (left + right) // 2, (top + bottom) // 2
-
-
 def move_args(point):
     return ["mousemove", *to_x(*point)]
 

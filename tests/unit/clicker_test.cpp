@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <vector>
 
 #include "clicker/clicker.h"
@@ -177,21 +178,30 @@ TEST_F(ClickTickTest, AnUnknownCursorPositionIsNeverClicked) {
 }
 
 TEST_F(ClickTickTest, InjectClickTreatsUnknownAndMissingKindsAsLeftSingle) {
-  seams_.Clear();
-  qv::InjectClick(seams_, 100, 200, 7);
-  EXPECT_EQ(seams_.calls(), Click(100, 200, {kLeftDown, kLeftUp}));
-  seams_.Clear();
-  qv::InjectClick(seams_, 100, 200, -1);
-  EXPECT_EQ(seams_.calls(), Click(100, 200, {kLeftDown, kLeftUp}));
-  seams_.Clear();
-  qv::InjectClick(seams_, 100, 200);
-  EXPECT_EQ(seams_.calls(), Click(100, 200, {kLeftDown, kLeftUp}));
-  seams_.Clear();
-  qv::InjectClick(seams_, -100, -200, 1);
-  EXPECT_EQ(seams_.calls(), Click(-100, -200, {kLeftDown, kLeftUp, kLeftDown, kLeftUp}));
-  seams_.Clear();
-  qv::InjectClick(seams_, INT_MAX, 0, 2);
-  EXPECT_EQ(seams_.calls(), Click(INT_MAX, 0, {kRightDown, kRightUp}));
+  struct Case {
+    const char* what;
+    std::int32_t x;
+    std::int32_t y;
+    std::optional<std::int32_t> kind;  // none: InjectClick called without one
+    std::vector<DWORD> flags;
+  };
+  const Case cases[] = {
+      {"unknown kind 7", 100, 200, 7, {kLeftDown, kLeftUp}},
+      {"kind -1, as with no item selected", 100, 200, -1, {kLeftDown, kLeftUp}},
+      {"no kind given", 100, 200, std::nullopt, {kLeftDown, kLeftUp}},
+      {"kind 1 (left double) at negative coordinates", -100, -200, 1, {kLeftDown, kLeftUp, kLeftDown, kLeftUp}},
+      {"kind 2 (right single) at INT_MAX", INT_MAX, 0, 2, {kRightDown, kRightUp}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seams_.Clear();
+    if (c.kind) {
+      qv::InjectClick(seams_, c.x, c.y, *c.kind);
+    } else {
+      qv::InjectClick(seams_, c.x, c.y);
+    }
+    EXPECT_EQ(seams_.calls(), Click(c.x, c.y, c.flags));
+  }
 }
 
 // The real mouse_event: the events reach the window under the cursor, in order and one for one.

@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "clicker/clicker.h"
 #include "hotkeys/hotkey_bindings.h"
+#include "published_values.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 
@@ -49,16 +50,21 @@ std::optional<std::int32_t> AnswersZero(qv::Program&, std::span<const std::int32
 
 constexpr qv::WindowNumber kWindowA = 0x52010001;
 constexpr qv::WindowNumber kWindowB = 0x52010002;
+// The test table's controls, named for what their handlers do.
+constexpr qv::ControlNumber kSilent = 0x16010100;  // events 0 and 1; also bound in window B
+constexpr qv::ControlNumber kGives42 = 0x16010200;
+constexpr qv::ControlNumber kGivesZero = 0x16010300;
+constexpr qv::ControlNumber kNegativeEvent = 0x16010400;  // event -3 only
 
 constexpr std::array<qv::EventBinding, 5> kBindingsA{{
-    {0x16010100, 0, Silent<1>},
-    {0x16010100, 1, Silent<2>},
-    {0x16010200, 0, Answers42},
-    {0x16010300, 0, AnswersZero},
-    {0x16010400, -3, Silent<4>},
+    {kSilent, 0, Silent<1>},
+    {kSilent, 1, Silent<2>},
+    {kGives42, 0, Answers42},
+    {kGivesZero, 0, AnswersZero},
+    {kNegativeEvent, -3, Silent<4>},
 }};
 constexpr std::array<qv::EventBinding, 1> kBindingsB{{
-    {0x16010100, 0, Silent<5>},
+    {kSilent, 0, Silent<5>},
 }};
 constexpr std::array<qv::WindowEventTable, 2> kTables{{{kWindowA, kBindingsA}, {kWindowB, kBindingsB}}};
 
@@ -91,17 +97,17 @@ struct LookupCase {
 
 TEST_F(EventDispatcherTest, FindsTheHandlerByWindowControlAndEventNumber) {
   const LookupCase cases[] = {
-      {"bound event 0", kWindowA, 0x16010100, 0, 1},
-      {"same control, event 1", kWindowA, 0x16010100, 1, 2},
-      {"same control and event in the other window", kWindowB, 0x16010100, 0, 5},
-      {"negative event number", kWindowA, 0x16010400, -3, 4},
-      {"unknown window", 0x52010003, 0x16010100, 0, -1},
-      {"window number 0", 0, 0x16010100, 0, -1},
-      {"unknown control", kWindowA, 0x16010101, 0, -1},
-      {"control bound only in the other window", kWindowB, 0x16010200, 0, -1},
-      {"unbound event of a bound control", kWindowA, 0x16010100, 2, -1},
-      {"event -1 of a bound control", kWindowA, 0x16010100, -1, -1},
-      {"event 3 where only -3 is bound", kWindowA, 0x16010400, 3, -1},
+      {"bound event 0", kWindowA, kSilent, 0, 1},
+      {"same control, event 1", kWindowA, kSilent, 1, 2},
+      {"same control and event in the other window", kWindowB, kSilent, 0, 5},
+      {"negative event number", kWindowA, kNegativeEvent, -3, 4},
+      {"unknown window", 0x52010003, kSilent, 0, -1},
+      {"window number 0", 0, kSilent, 0, -1},
+      {"unknown control next to a bound one", kWindowA, kSilent + 1, 0, -1},
+      {"control bound only in the other window", kWindowB, kGives42, 0, -1},
+      {"unbound event of a bound control", kWindowA, kSilent, 2, -1},
+      {"event -1 of a bound control", kWindowA, kSilent, -1, -1},
+      {"event 3 where only -3 is bound", kWindowA, kNegativeEvent, 3, -1},
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,26 +130,28 @@ TEST_F(EventDispatcherTest, FindsTheHandlerByWindowControlAndEventNumber) {
 }
 
 TEST_F(EventDispatcherTest, ResultIsSetOnlyWhenTheHandlerGivesOne) {
-  EventRecord silent = Record(kWindowA, 0x16010100, 0);
-  EXPECT_TRUE(dispatcher_.RaiseEvent(silent));
-  EXPECT_FALSE(silent.hasResult);
-  EXPECT_EQ(silent.result, 0);
-
-  EventRecord answered = Record(kWindowA, 0x16010200, 0);
-  EXPECT_TRUE(dispatcher_.RaiseEvent(answered));
-  EXPECT_TRUE(answered.hasResult);
-  EXPECT_EQ(answered.result, 42);
-
-  // A result of 0 is still a result.
-  EventRecord zero = Record(kWindowA, 0x16010300, 0);
-  zero.result = 9;
-  EXPECT_TRUE(dispatcher_.RaiseEvent(zero));
-  EXPECT_TRUE(zero.hasResult);
-  EXPECT_EQ(zero.result, 0);
-
-  EventRecord unbound = Record(kWindowA, 0x16010999, 0);
-  EXPECT_FALSE(dispatcher_.RaiseEvent(unbound));
-  EXPECT_FALSE(unbound.hasResult);
+  struct Case {
+    const char* what;
+    qv::ControlNumber control;
+    std::int32_t resultBefore;  // what the record holds when it is raised
+    bool ran;
+    bool hasResult;
+    std::int32_t result;
+  };
+  const Case cases[] = {
+      {"a handler that gives no result", kSilent, 0, true, false, 0},
+      {"a handler that gives 42", kGives42, 0, true, true, 42},
+      {"a result of 0 is still a result", kGivesZero, 9, true, true, 0},
+      {"no handler", 0x16010999, 0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EventRecord record = Record(kWindowA, c.control, 0);
+    record.result = c.resultBefore;
+    EXPECT_EQ(dispatcher_.RaiseEvent(record), c.ran);
+    EXPECT_EQ(record.hasResult, c.hasResult);
+    EXPECT_EQ(record.result, c.result);
+  }
 }
 
 TEST_F(EventDispatcherTest, PassesExactlyArgumentCountArgumentsInOrder) {
@@ -156,7 +164,7 @@ TEST_F(EventDispatcherTest, PassesExactlyArgumentCountArgumentsInOrder) {
   };
   for (const auto& arguments : argumentLists) {
     Calls().clear();
-    EventRecord record = Record(kWindowA, 0x16010100, 0, arguments);
+    EventRecord record = Record(kWindowA, kSilent, 0, arguments);
     // Values past the count must not reach the handler.
     for (std::size_t i = arguments.size(); i < record.arguments.size(); ++i) record.arguments[i] = 99;
     ASSERT_TRUE(dispatcher_.RaiseEvent(record));
@@ -170,7 +178,7 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   dispatcher_.Hold();
   EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
 
-  EventRecord held = Record(kWindowA, 0x16010200, 0, {1});
+  EventRecord held = Record(kWindowA, kGives42, 0, {1});
   EXPECT_FALSE(dispatcher_.RaiseEvent(held));
   EXPECT_FALSE(held.hasResult);
   EXPECT_EQ(held.result, 0);
@@ -180,7 +188,7 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   dispatcher_.Hold();
   dispatcher_.Release();
   EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
-  EventRecord stillHeld = Record(kWindowA, 0x16010100, 0, {2});
+  EventRecord stillHeld = Record(kWindowA, kSilent, 0, {2});
   EXPECT_FALSE(dispatcher_.RaiseEvent(stillHeld));
   EXPECT_TRUE(Calls().empty());
 
@@ -188,49 +196,83 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   EXPECT_EQ(dispatcher_.eventHoldCount(), 0);
   EXPECT_TRUE(Calls().empty()) << "releasing must not deliver what was dropped";
 
-  EventRecord after = Record(kWindowA, 0x16010100, 0, {3});
+  EventRecord after = Record(kWindowA, kSilent, 0, {3});
   EXPECT_TRUE(dispatcher_.RaiseEvent(after));
   EXPECT_EQ(Calls(), (std::vector<Call>{{1, {3}}}));
 }
 
 // ---- the program's own table ----
 
+// Event numbers as the table must bind them, written here rather than taken from events/ids.h.
+constexpr qv::EventNumber kWindowReady = 0;
+constexpr qv::EventNumber kMayClose = 1;
+constexpr qv::EventNumber kWillBeDestroyed = 2;
+constexpr qv::EventNumber kClick = 0;
+constexpr qv::EventNumber kItemChosen = 0;
+constexpr qv::EventNumber kTick = 0;
+constexpr qv::EventNumber kNotify = 0;
+
+struct TableRow {
+  const char* what;
+  qv::ControlNumber control;
+  qv::EventNumber event;
+};
+
+// Every input the program acts on, by the published control names.
+constexpr TableRow kBound[] = {
+    {"MainWindow window-ready", published::kMainWindowControl, kWindowReady},
+    {"按钮1 click", published::ControlNumber("按钮1"), kClick},
+    {"按钮2 click", published::ControlNumber("按钮2"), kClick},
+    {"按钮5 click", published::ControlNumber("按钮5"), kClick},
+    {"组合框2 item chosen", published::ControlNumber("组合框2"), kItemChosen},
+    {"时钟1 tick", published::ControlNumber("时钟1"), kTick},
+    {"鼠标位置时钟 tick", published::ControlNumber("鼠标位置时钟"), kTick},
+    {"标签3 notify", published::ControlNumber("标签3"), kNotify},
+};
+
+// MainWindow's may-close and will-be-destroyed, the controls nobody binds, and other events of bound ones.
+constexpr TableRow kUnbound[] = {
+    {"MainWindow may-close", published::kMainWindowControl, kMayClose},
+    {"MainWindow will-be-destroyed", published::kMainWindowControl, kWillBeDestroyed},
+    {"组合框1", published::ControlNumber("组合框1"), 0},
+    {"标签4", published::ControlNumber("标签4"), 0},
+    {"标签6", published::ControlNumber("标签6"), 0},
+    {"标签7", published::ControlNumber("标签7"), 0},
+    {"按钮1 event 1", published::ControlNumber("按钮1"), 1},
+    {"按钮1 event -1", published::ControlNumber("按钮1"), -1},
+    {"标签3 event 1", published::ControlNumber("标签3"), 1},
+};
+
 TEST(ProgramEventTable, HasExactlyTheEightBindingsOfMainWindow) {
   const auto tables = qv::ProgramEventTable();
   ASSERT_EQ(tables.size(), 1u);
-  EXPECT_EQ(tables[0].windowNumber, 0x52010001u);
+  EXPECT_EQ(tables[0].windowNumber, published::kWindowNumber);
 
-  std::multiset<std::pair<qv::ControlNumber, qv::EventNumber>> rows;
+  using Row = std::pair<qv::ControlNumber, qv::EventNumber>;
+  std::multiset<Row> rows;
   for (const qv::EventBinding& binding : tables[0].bindings) {
     rows.insert({binding.controlNumber, binding.eventNumber});
     EXPECT_NE(binding.handler, nullptr);
   }
-  const std::multiset<std::pair<qv::ControlNumber, qv::EventNumber>> expected = {
-      {0x06010000, 0},  // MainWindow window-ready
-      {0x16010013, 0},  // 按钮1 click
-      {0x16010014, 0},  // 按钮2 click
-      {0x1601001F, 0},  // 按钮5 click
-      {0x16010012, 0},  // 组合框2 item chosen
-      {0x16010045, 0},  // 时钟1 tick
-      {0x16010022, 0},  // 鼠标位置时钟 tick
-      {0x16010044, 0},  // 标签3 notify
-  };
-  EXPECT_EQ(rows, expected);
+  std::multiset<Row> expected;
+  for (const TableRow& row : kBound) expected.insert({row.control, row.event});
+  EXPECT_EQ(rows, expected) << "each row once, and no other";
 
   qv::Platform system;
   qv::Program program(system);
   const qv::EventDispatcher dispatcher(program, tables);
-  EXPECT_EQ(dispatcher.Find(0x52010001, 0x06010000, 0), qv::handlers::OnWindowReady);
-  EXPECT_EQ(dispatcher.Find(0x52010001, 0x16010044, 0), qv::handlers::OnReceiverNotify);
-  // MainWindow's may-close and will-be-destroyed, and the controls nobody binds.
-  const std::pair<qv::ControlNumber, qv::EventNumber> unbound[] = {
-      {0x06010000, 1}, {0x06010000, 2}, {0x16010010, 0}, {0x1601004B, 0}, {0x16010021, 0},
-      {0x16010025, 0}, {0x16010013, 1}, {0x16010013, -1}, {0x16010044, 1},
-  };
-  for (const auto& [control, event] : unbound) {
-    EXPECT_EQ(dispatcher.Find(0x52010001, control, event), nullptr) << std::hex << control << " event " << event;
+  for (const TableRow& row : kBound) {
+    EXPECT_NE(dispatcher.Find(published::kWindowNumber, row.control, row.event), nullptr) << row.what;
   }
-  EXPECT_EQ(dispatcher.Find(0x52010002, 0x16010013, 0), nullptr);
+  for (const TableRow& row : kUnbound) {
+    EXPECT_EQ(dispatcher.Find(published::kWindowNumber, row.control, row.event), nullptr) << row.what;
+  }
+  EXPECT_EQ(dispatcher.Find(published::kWindowNumber, published::kMainWindowControl, kWindowReady),
+            qv::handlers::OnWindowReady);
+  EXPECT_EQ(dispatcher.Find(published::kWindowNumber, published::ControlNumber("标签3"), kNotify),
+            qv::handlers::OnReceiverNotify);
+  EXPECT_EQ(dispatcher.Find(published::kWindowNumber + 1, published::ControlNumber("按钮1"), kClick), nullptr)
+      << "another window number";
 }
 
 // Each row of the program's table reaches the handler it names, raised the way its control raises it.

@@ -15,6 +15,21 @@ using qvtest::ReceivedBy;
 using qvtest::ReceivedLog;
 using qvtest::RecordingWindow;
 
+// RegisterHotKey's modifier flags, as Windows publishes them.
+constexpr UINT kModNone = 0x0000;
+constexpr UINT kModAlt = 0x0001;
+constexpr UINT kModControl = 0x0002;
+constexpr UINT kModShift = 0x0004;
+constexpr UINT kModWin = 0x0008;
+constexpr UINT kModNoRepeat = 0x4000;
+static_assert(kModAlt == MOD_ALT && kModControl == MOD_CONTROL && kModShift == MOD_SHIFT && kModWin == MOD_WIN &&
+              kModNoRepeat == MOD_NOREPEAT);
+// The service's own modifier codes, which Register takes and translates into those flags.
+constexpr std::int32_t kNoModifier = 0;
+constexpr std::int32_t kCodeCtrl = 1;
+constexpr std::int32_t kCodeShift = 2;
+constexpr std::int32_t kCodeAlt = 4;
+
 // Keys that no desktop program of the test machine holds.
 constexpr UINT kKeyA = VK_F13;
 constexpr UINT kKeyB = VK_F14;
@@ -79,29 +94,29 @@ class HotkeyServiceTest : public ::testing::Test {
 
 TEST_F(HotkeyServiceTest, NumbersCountUpFrom33001AndTheSystemHoldsTheKeys) {
   EXPECT_EQ(service_.lastIssuedId(), 0);
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 1, kKeyB), 33002);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kCodeCtrl, kKeyB), 33002);
   EXPECT_EQ(service_.issuedCount(), 2u);
   EXPECT_EQ(service_.lastIssuedId(), 33002);
   EXPECT_EQ(service_.registrationCount(), 2);
 
   // The keys went to the system with their translated modifiers: only those exact combinations are taken.
-  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 1, 0, kKeyA));
-  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 2, MOD_CONTROL, kKeyB));
-  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 3, MOD_SHIFT, kKeyA));
-  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 4, 0, kKeyB));
+  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 1, kModNone, kKeyA));
+  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 2, kModControl, kKeyB));
+  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 3, kModShift, kKeyA));
+  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 4, kModNone, kKeyB));
 }
 
 TEST_F(HotkeyServiceTest, ARefusedRegistrationAnswersZeroAndUsesUpItsNumber) {
-  ASSERT_TRUE(::RegisterHotKey(other_.hwnd(), 7, MOD_ALT, kKeyC));
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 4, kKeyC), 0);
+  ASSERT_TRUE(::RegisterHotKey(other_.hwnd(), 7, kModAlt, kKeyC));
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kCodeAlt, kKeyC), 0);
   EXPECT_EQ(service_.issuedCount(), 1u);
   EXPECT_EQ(service_.lastIssuedId(), 33001);
   EXPECT_EQ(service_.registrationCount(), 1);
   EXPECT_EQ(service_.receiverWindow(), receiverA_.hwnd());
   EXPECT_TRUE(Subclassed());
 
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyC), 33002);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyC), 33002);
 
   // The refused number is in range all the same: a WM_HOTKEY carrying it is forwarded.
   Hotkey(33001);
@@ -110,17 +125,34 @@ TEST_F(HotkeyServiceTest, ARefusedRegistrationAnswersZeroAndUsesUpItsNumber) {
 }
 
 TEST(HotkeyModifiers, TranslateTheServiceCodesIntoSystemFlags) {
-  const std::pair<std::int32_t, UINT> cases[] = {
-      {0, 0}, {1, 2}, {2, 4}, {3, 6}, {4, 1}, {5, 3}, {6, 5}, {7, 7}, {8, 8}, {0x4000, 0x4000}, {9, 9}, {0x4001, 0x4001},
+  struct Case {
+    const char* what;
+    std::int32_t code;
+    UINT flags;
   };
-  for (const auto& [code, flags] : cases) {
-    EXPECT_EQ(qv::HotkeyService::TranslateModifiers(code), flags) << "code " << code;
+  const Case cases[] = {
+      {"none", kNoModifier, kModNone},
+      {"Ctrl", kCodeCtrl, kModControl},
+      {"Shift", kCodeShift, kModShift},
+      {"Ctrl+Shift", kCodeCtrl | kCodeShift, kModControl | kModShift},
+      {"Alt", kCodeAlt, kModAlt},
+      {"Ctrl+Alt", kCodeCtrl | kCodeAlt, kModControl | kModAlt},
+      {"Shift+Alt", kCodeShift | kCodeAlt, kModShift | kModAlt},
+      // Any other code passes unchanged, as system flags; for all three the bits happen to agree.
+      {"Ctrl+Shift+Alt", kCodeCtrl | kCodeShift | kCodeAlt, kModControl | kModShift | kModAlt},
+      {"8, passed on as Win", 8, kModWin},
+      {"0x4000, passed on as no-repeat", 0x4000, kModNoRepeat},
+      {"9, passed on as Win+Alt", 9, kModWin | kModAlt},
+      {"0x4001, passed on as no-repeat+Alt", 0x4001, kModNoRepeat | kModAlt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(qv::HotkeyService::TranslateModifiers(c.code), c.flags) << c.what << " (code " << c.code << ")";
   }
 }
 
 TEST_F(HotkeyServiceTest, PressesOfEveryNumberReachTheLatestReceiverOnly) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), 0, kKeyB), 33002);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), kNoModifier, kKeyB), 33002);
   EXPECT_EQ(service_.receiverWindow(), receiverB_.hwnd());
 
   for (const WPARAM id : {Id(33001), Id(33002)}) {
@@ -151,8 +183,8 @@ TEST_F(HotkeyServiceTest, PressesOfEveryNumberReachTheLatestReceiverOnly) {
 }
 
 TEST_F(HotkeyServiceTest, NumbersOutsideTheIssuedRangeGoOnlyToTheHostsOwnProcedure) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyB), 33002);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), 33002);
   for (const long long id : {33000LL, 33003LL, -1LL, -2LL, 0LL, 1LL}) {
     SCOPED_TRACE(testing::Message() << "id " << id);
     Hotkey(Id(id));
@@ -167,10 +199,10 @@ TEST_F(HotkeyServiceTest, NumbersOutsideTheIssuedRangeGoOnlyToTheHostsOwnProcedu
 }
 
 TEST_F(HotkeyServiceTest, TheHostIsSubclassedOnceAndRestoredWhenTheCountReturnsToZero) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyB), 33002);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), 33002);
   EXPECT_EQ(service_.savedWindowProc(), original_);
   Hotkey(33001);
   EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
@@ -190,11 +222,11 @@ TEST_F(HotkeyServiceTest, TheHostIsSubclassedOnceAndRestoredWhenTheCountReturnsT
   EXPECT_TRUE(AllNotifications().empty());
   EXPECT_TRUE(HostSaw(33001));
   // Released for good: another window may take the key now.
-  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 5, 0, kKeyA));
+  EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 5, kModNone, kKeyA));
   ::UnregisterHotKey(other_.hwnd(), 5);
 
   // The numbering goes on, and the host is subclassed again.
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), 0, kKeyA), 33003);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), kNoModifier, kKeyA), 33003);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
   Hotkey(33003);
@@ -208,7 +240,7 @@ TEST_F(HotkeyServiceTest, UnregisterBeforeAnyRegisterRestoresNothing) {
   EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
   EXPECT_EQ(service_.savedWindowProc(), nullptr);
 
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
   EXPECT_EQ(service_.registrationCount(), 0);
   EXPECT_TRUE(Subclassed());
 
@@ -219,25 +251,25 @@ TEST_F(HotkeyServiceTest, UnregisterBeforeAnyRegisterRestoresNothing) {
 }
 
 TEST_F(HotkeyServiceTest, ARefusedUnregisterStillCountsAndMayRestore) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
   // Never registered: the system refuses, the count drops all the same.
   EXPECT_FALSE(service_.Unregister(host_.hwnd(), 33005));
   EXPECT_EQ(service_.registrationCount(), 0);
   EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
   // The hot key itself is still held by the host.
-  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 6, 0, kKeyA));
+  EXPECT_FALSE(::RegisterHotKey(other_.hwnd(), 6, kModNone, kKeyA));
 }
 
 TEST_F(HotkeyServiceTest, AHostThatCannotBeSubclassedIsTriedAgainAtTheNextRegister) {
   // Another process's window: its procedure cannot be replaced from here.
   const HWND foreign = ::GetDesktopWindow();
   const LONG_PTR foreignProcedure = ::GetWindowLongPtrW(foreign, GWLP_WNDPROC);
-  EXPECT_EQ(service_.Register(foreign, receiverA_.hwnd(), 0, kKeyA), 0);
+  EXPECT_EQ(service_.Register(foreign, receiverA_.hwnd(), kNoModifier, kKeyA), 0);
   EXPECT_EQ(service_.savedWindowProc(), nullptr);
   EXPECT_EQ(::GetWindowLongPtrW(foreign, GWLP_WNDPROC), foreignProcedure);
   EXPECT_EQ(service_.registrationCount(), 1);
 
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33002);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33002);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
   Hotkey(33002);
@@ -245,13 +277,13 @@ TEST_F(HotkeyServiceTest, AHostThatCannotBeSubclassedIsTriedAgainAtTheNextRegist
 }
 
 TEST_F(HotkeyServiceTest, ASecondHostIsNotSubclassedAndKeepsItsPressesToItself) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
   const WNDPROC otherProcedure = ProcedureOf(other_.hwnd());
-  EXPECT_EQ(service_.Register(other_.hwnd(), receiverA_.hwnd(), 0, kKeyB), 33002);
+  EXPECT_EQ(service_.Register(other_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), 33002);
   EXPECT_EQ(ProcedureOf(other_.hwnd()), otherProcedure);
   EXPECT_EQ(service_.savedWindowProc(), original_);
   // The system holds the key for the second host.
-  EXPECT_FALSE(::RegisterHotKey(host_.hwnd(), 9, 0, kKeyB));
+  EXPECT_FALSE(::RegisterHotKey(host_.hwnd(), 9, kModNone, kKeyB));
 
   ReceivedLog().clear();
   ::SendMessageA(other_.hwnd(), WM_HOTKEY, 33002, 0);
@@ -262,7 +294,7 @@ TEST_F(HotkeyServiceTest, ASecondHostIsNotSubclassedAndKeepsItsPressesToItself) 
 TEST_F(HotkeyServiceTest, AReceiverThatIsGoneDoesNotStopTheMessage) {
   RecordingWindow gone;
   const HWND receiver = gone.hwnd();
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiver, 0, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiver, kNoModifier, kKeyA), 33001);
   gone.Destroy();
   Hotkey(33001);
   EXPECT_TRUE(AllNotifications().empty());
@@ -271,7 +303,7 @@ TEST_F(HotkeyServiceTest, AReceiverThatIsGoneDoesNotStopTheMessage) {
 
 // A real key press through the system's input queue, as when the user presses the key.
 TEST_F(HotkeyServiceTest, ARealKeyPressReachesTheReceiver) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), 0, kKeyC), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyC), 33001);
   ReceivedLog().clear();
   ::keybd_event(static_cast<BYTE>(kKeyC), 0, 0, 0);
   ::keybd_event(static_cast<BYTE>(kKeyC), 0, KEYEVENTF_KEYUP, 0);

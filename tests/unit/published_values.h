@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace published {
 
@@ -43,6 +44,17 @@ inline constexpr std::array<Control, 15> kControls{{
     {"分组框3", 0x1601000B, Kind::GroupBox},
     {"分组框1", 0x16010002, Kind::GroupBox},
 }};
+
+// Reached only for a name that is not in kControls: not constexpr, so such a call does not compile.
+std::uint32_t NoControlOfThatName();
+
+// The published number of the control named `name`, for tables that name controls as people do.
+consteval std::uint32_t ControlNumber(std::string_view name) {
+  for (const Control& control : kControls) {
+    if (name == control.name) return control.number;
+  }
+  return NoControlOfThatName();
+}
 
 inline constexpr unsigned kDestroyRequest = 0x8065;
 inline constexpr unsigned kLabelNotify = 0x8075;

@@ -1,4 +1,4 @@
-// The handlers that the program's event table binds.
+// The handlers that the program's tables bind (event_table.cpp): one per control event or hot key.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace handlers {
 using Arguments = std::span<const std::int32_t>;
 using Answer = std::optional<std::int32_t>;
 
-// MainWindow's window-ready event: registers F7 and F8.
+// MainWindow's window-ready event: registers the hot keys, in table order.
 Answer OnWindowReady(Program& program, Arguments arguments);
 Answer OnStartButton(Program& program, Arguments arguments);
 Answer OnStopButton(Program& program, Arguments arguments);
@@ -22,7 +22,8 @@ Answer OnExitButton(Program& program, Arguments arguments);
 Answer OnIntervalChosen(Program& program, Arguments arguments);
 Answer OnClickTimer(Program& program, Arguments arguments);
 Answer OnReadoutTimer(Program& program, Arguments arguments);
-// The notify event of the hot keys' receiving label (标签3): (hot-key id, value).
+// The notify event of the hot keys' receiving label (标签3): (hot-key id, value); runs the handler of
+// every hot key with that id.
 Answer OnReceiverNotify(Program& program, Arguments arguments);
 
 }  // namespace handlers

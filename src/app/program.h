@@ -5,8 +5,8 @@
 
 #include <span>
 
+#include "app/event_table.h"
 #include "events/events.h"
-#include "hotkeys/hotkey_bindings.h"
 #include "hotkeys/hotkey_service.h"
 #include "platform/platform.h"
 #include "ui/main_window.h"
@@ -48,9 +48,6 @@ class Program {
   HotkeyService hotkeyService_;
   StartStopHotkeys hotkeys_;
 };
-
-// The program's fixed event table.
-std::span<const WindowEventTable> ProgramEventTable();
 
 // The process's life with the given system services; the shipped program passes the real ones.
 int RunApplication(Platform& platform);

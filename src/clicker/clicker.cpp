@@ -2,9 +2,11 @@
 
 #include <array>
 
-#include "ui/window_description.h"
+#include "platform/cursor.h"
 #include "platform/platform.h"
-#include "ui/controls.h"
+#include "ui/combo_box.h"
+#include "ui/timer_element.h"
+#include "ui/window_description.h"
 
 namespace qv {
 
@@ -56,22 +58,6 @@ void ClickTick(const ComboBox& kindSelector, Platform& platform) {
   if (!x || !y) return;
   InjectClick(platform, *x, *y, kind);
 }
-
-std::optional<std::int32_t> QueryCursorX(Platform& platform) {
-  POINT point{};
-  if (!platform.QueryCursor(point)) return std::nullopt;
-  return point.x;
-}
-
-std::optional<std::int32_t> QueryCursorY(Platform& platform) {
-  POINT point{};
-  if (!platform.QueryCursor(point)) return std::nullopt;
-  return point.y;
-}
-
-std::int32_t CursorX(Platform& platform) { return QueryCursorX(platform).value_or(kCursorUnknown); }
-
-std::int32_t CursorY(Platform& platform) { return QueryCursorY(platform).value_or(kCursorUnknown); }
 
 void InjectClick(Platform& platform, std::int32_t x, std::int32_t y, std::int32_t kind) {
   platform.MoveCursor(x, y);

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <span>
 
@@ -21,20 +20,12 @@ enum ClickKind : std::int32_t {
   RightDouble = 3,
 };
 
-// What a cursor query answers when the system cannot tell where the cursor is.
-inline constexpr std::int32_t kCursorUnknown = std::numeric_limits<std::int32_t>::min();
-
 // Reads the chosen interval and writes its period into the click timer; nothing for an index outside the table.
 void StartClicking(const ComboBox& intervalSelector, TimerElement& clickTimer);
 void StopClicking(TimerElement& clickTimer);
 // One click of the chosen kind where the cursor is.
 void ClickTick(const ComboBox& kindSelector, Platform& platform);
 
-std::int32_t CursorX(Platform& platform);
-std::int32_t CursorY(Platform& platform);
-// The same queries, with nothing when the system cannot tell where the cursor is.
-std::optional<std::int32_t> QueryCursorX(Platform& platform);
-std::optional<std::int32_t> QueryCursorY(Platform& platform);
 void InjectClick(Platform& platform, std::int32_t x, std::int32_t y, std::int32_t kind = LeftSingle);
 
 // The click period for an interval-selector index; none outside the table.

@@ -9,7 +9,7 @@
 #include <optional>
 #include <span>
 
-#include "events/ids.h"
+#include "published/identifiers.h"
 
 namespace qv {
 

@@ -1,6 +1,6 @@
 #include "hotkeys/hotkey_service.h"
 
-#include "events/ids.h"
+#include "published/identifiers.h"
 
 namespace qv {
 

@@ -1,4 +1,5 @@
-// System-wide hot keys whose presses arrive as LabelNotify at a receiver window.
+// System-wide hot keys whose presses arrive as LabelNotify at a receiver window. The service only
+// relays: what a key does is the business of whoever handles the receiver's notify event.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +11,6 @@
 namespace qv {
 
 using HotkeyId = std::int32_t;
-
-inline constexpr HotkeyId kFirstHotkeyId = 33001;
 
 // Serves one host window at a time, whose procedure it takes over while it has registrations.
 class HotkeyService final : public WindowObject {

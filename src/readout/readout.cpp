@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "clicker/clicker.h"
 #include "events/events.h"
+#include "platform/cursor.h"
 #include "platform/platform.h"
-#include "ui/controls.h"
+#include "ui/label.h"
 
 namespace qv {
 

@@ -3,6 +3,7 @@
 #include "events/events.h"
 #include "platform/platform.h"
 #include "platform/text.h"
+#include "published/names.h"
 
 namespace qv {
 
@@ -13,12 +14,6 @@ constexpr char kNoSuchWindow[] = "指定窗口或窗口组件不存在或尚未�
 template <typename T, std::size_t N>
 T* NextFree(std::array<T, N>& slots, std::size_t& used) {
   return used < N ? &slots[used++] : nullptr;
-}
-
-template <typename T>
-T* Resolve(const MainWindow& window, ControlNumber number, ControlKind kind) {
-  Control* control = window.FindControl(number);
-  return control != nullptr && control->description().kind == kind ? static_cast<T*>(control) : nullptr;
 }
 
 }  // namespace
@@ -47,13 +42,9 @@ MainWindow::MainWindow(EventDispatcher& events, Platform& platform) : events_(ev
     }
     control->Describe(description, *this);
     controls_[i] = control;
+    // Each role has exactly one row (DescriptionOf), so each slot is filled once.
+    if (description.role != Role::None) byRole_[static_cast<std::size_t>(description.role)] = control;
   }
-  kindSelector_ = Resolve<ComboBox>(*this, role::kKindSelector, ControlKind::ComboBox);
-  intervalSelector_ = Resolve<ComboBox>(*this, role::kIntervalSelector, ControlKind::ComboBox);
-  clickTimer_ = Resolve<TimerElement>(*this, role::kClickTimer, ControlKind::Timer);
-  readoutTimer_ = Resolve<TimerElement>(*this, role::kReadoutTimer, ControlKind::Timer);
-  readoutLabel_ = Resolve<Label>(*this, role::kReadoutLabel, ControlKind::Label);
-  hotkeyReceiver_ = Resolve<Label>(*this, role::kHotkeyReceiver, ControlKind::Label);
 }
 
 MainWindow::~MainWindow() { Destroy(); }
@@ -61,14 +52,6 @@ MainWindow::~MainWindow() { Destroy(); }
 Control* MainWindow::FindControl(ControlNumber number) const {
   for (Control* control : controls_) {
     if (control->description().number == number) return control;
-  }
-  return nullptr;
-}
-
-Control* MainWindow::ControlOfWindow(HWND window) const {
-  if (window == nullptr) return nullptr;
-  for (Control* control : controls_) {
-    if (control->hwnd() == window) return control;
   }
   return nullptr;
 }
@@ -217,7 +200,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           if (events_.showingFatalError()) return 0;
           break;
         case SC_MINIMIZE:
-          Remember(FocusedControl());
+          keyboard_.OnMinimizing();
           break;
         default:
           break;
@@ -240,24 +223,24 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return answer;
     }
     case WM_ACTIVATE: {
-      OnActivate(wParam);
+      keyboard_.OnActivate(wParam);
       const LRESULT result = Next(message, wParam, lParam);
       // Some activations (a click on the caption while another program is in front, under Wine)
       // never give the window the focus; the controls must get it back all the same.
-      if (LOWORD(wParam) != WA_INACTIVE && FocusedControl() == nullptr) OnSetFocus(nullptr);
+      if (LOWORD(wParam) != WA_INACTIVE && keyboard_.FocusedControl() == nullptr) keyboard_.OnSetFocus(nullptr);
       return result;
     }
     case WM_SETFOCUS:
-      OnSetFocus(reinterpret_cast<HWND>(wParam));
+      keyboard_.OnSetFocus(reinterpret_cast<HWND>(wParam));
       return 0;
     case WM_SIZE:
-      if (wParam == SIZE_MINIMIZED) OnMinimized();
+      if (wParam == SIZE_MINIMIZED) keyboard_.OnMinimized();
       return Next(message, wParam, lParam);
     case WM_DESTROY:
       RaiseWindowEvent(evt::kWillBeDestroyed);
       return 0;
     case WM_NCDESTROY:
-      rememberedFocus_ = nullptr;
+      keyboard_.Forget();
       // The program's only window is gone: end the message loop.
       ::PostQuitMessage(0);
       return Next(message, wParam, lParam);
@@ -269,7 +252,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::PaintBackground() {
   PAINTSTRUCT paint;
   const HDC dc = ::BeginPaint(hwnd(), &paint);
-  ::FillRect(dc, &paint.rcPaint, ::GetSysColorBrush(COLOR_BTNFACE));
+  ::FillRect(dc, &paint.rcPaint, BackgroundBrush());
   ::EndPaint(hwnd(), &paint);
 }
 

@@ -1,4 +1,4 @@
-// MainWindow: the program's only window, holding the fifteen controls.
+// MainWindow: the program's only window, holding the controls of the window description.
 #pragma once
 
 #include <windows.h>
@@ -7,45 +7,42 @@
 #include <cstddef>
 #include <span>
 
-#include "ui/controls.h"
+#include "ui/combo_box.h"
+#include "ui/control.h"
+#include "ui/control_host.h"
+#include "ui/group_box.h"
+#include "ui/keyboard_focus.h"
+#include "ui/label.h"
+#include "ui/push_button.h"
+#include "ui/timer_element.h"
+#include "ui/window_description.h"
+#include "ui/window_icons.h"
+#include "ui/window_object.h"
 
 namespace qv {
 
 class EventDispatcher;
 class Platform;
 
-// The large and small window icons, made from the executable's own icon resource.
-class WindowIcons {
- public:
-  WindowIcons() = default;
-  ~WindowIcons();
-  WindowIcons(const WindowIcons&) = delete;
-  WindowIcons& operator=(const WindowIcons&) = delete;
-  void Load();
-  HICON large() const { return large_; }
-  HICON small() const { return small_; }
+// The class of each control kind.
+template <ControlKind Kind>
+struct ClassOfKind;
+template <>
+struct ClassOfKind<ControlKind::Label> { using type = Label; };
+template <>
+struct ClassOfKind<ControlKind::GroupBox> { using type = GroupBox; };
+template <>
+struct ClassOfKind<ControlKind::PushButton> { using type = PushButton; };
+template <>
+struct ClassOfKind<ControlKind::ComboBox> { using type = ComboBox; };
+template <>
+struct ClassOfKind<ControlKind::Timer> { using type = TimerElement; };
 
- private:
-  HICON large_ = nullptr;
-  HICON small_ = nullptr;
-};
+// The class of the control that has a role, from its row.
+template <Role R>
+using ClassOfRole = typename ClassOfKind<DescriptionOf(R).kind>::type;
 
-// The controls Tab visits, in order: at most every control, without a heap.
-class FocusList {
- public:
-  void Add(HWND window) { windows_[count_++] = window; }
-  const HWND* begin() const { return windows_.data(); }
-  const HWND* end() const { return windows_.data() + count_; }
-  std::size_t size() const { return count_; }
-  bool empty() const { return count_ == 0; }
-  HWND operator[](std::size_t index) const { return windows_[index]; }
-
- private:
-  std::array<HWND, kControlDescriptions.size()> windows_{};
-  std::size_t count_ = 0;
-};
-
-class MainWindow final : public WindowObject {
+class MainWindow final : public WindowObject, public ControlHost {
  public:
   MainWindow(EventDispatcher& events, Platform& platform);
   ~MainWindow() override;
@@ -59,53 +56,37 @@ class MainWindow final : public WindowObject {
   void RequestDestroy();
   bool destroyPending() const { return destroyPending_; }
 
-  EventDispatcher& events() const { return events_; }
-  Platform& platform() const { return platform_; }
+  EventDispatcher& events() const override { return events_; }
+  Platform& platform() const override { return platform_; }
+  bool PassOnToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const override;
 
   Control* FindControl(ControlNumber number) const;
   // The control whose own window this is; null for any other window.
-  Control* ControlOfWindow(HWND window) const;
+  Control* ControlOfWindow(HWND window) const { return qv::ControlOfWindow(controls_, window); }
   std::span<Control* const> controls() const { return controls_; }
   // The native handle of the window or a control; ends the program when there is none.
   HWND NativeHandleOf(WindowNumber window, ControlNumber control) const;
 
-  // The controls the features use, by role; resolved once when the window is described.
-  ComboBox& kindSelector() const { return *kindSelector_; }
-  ComboBox& intervalSelector() const { return *intervalSelector_; }
-  TimerElement& clickTimer() const { return *clickTimer_; }
-  TimerElement& readoutTimer() const { return *readoutTimer_; }
-  Label& readoutLabel() const { return *readoutLabel_; }
-  Label& hotkeyReceiver() const { return *hotkeyReceiver_; }
-
-  // Passes a notification on to the control of this window that sent it; true when answered.
-  bool PassOnToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const;
+  // The control that has a role, as its own class.
+  template <Role R>
+  ClassOfRole<R>& Of() const {
+    return static_cast<ClassOfRole<R>&>(*byRole_[static_cast<std::size_t>(R)]);
+  }
 
   // Keyboard handling offered every message before dispatch; true when the message was consumed.
-  bool PreTranslate(const MSG& message);
-  // The controls Tab visits, in order.
-  FocusList FocusOrder() const;
-  // The control to which the window gives the focus back when it gets it; null for none.
-  Control* rememberedFocus() const { return rememberedFocus_; }
+  bool PreTranslate(const MSG& message) { return keyboard_.PreTranslate(message); }
+  FocusList FocusOrder() const { return keyboard_.FocusOrder(); }
+  Control* rememberedFocus() const { return keyboard_.rememberedFocus(); }
 
  private:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool CreateWindowAndControls();
   void PaintBackground();
   void RaiseWindowEvent(EventNumber event);
-  void Remember(Control* control);
-  void OnActivate(WPARAM wParam);
-  void OnSetFocus(HWND previous);
-  void OnMinimized();
-  bool HandleKeyDown(WPARAM key);
-  void MoveFocus(bool backwards);
-  void PressDefaultButton();
-  Control* FocusedControl() const;
-  Control* ControlAtOrAbove(HWND window) const;
 
   EventDispatcher& events_;
   Platform& platform_;
   bool destroyPending_ = false;
-  Control* rememberedFocus_ = nullptr;
   WindowIcons icons_;
 
   std::array<Label, CountOfKind(ControlKind::Label)> labels_;
@@ -114,13 +95,8 @@ class MainWindow final : public WindowObject {
   std::array<ComboBox, CountOfKind(ControlKind::ComboBox)> comboBoxes_;
   std::array<TimerElement, CountOfKind(ControlKind::Timer)> timers_;
   std::array<Control*, kControlDescriptions.size()> controls_{};  // in control order
-
-  ComboBox* kindSelector_ = nullptr;
-  ComboBox* intervalSelector_ = nullptr;
-  TimerElement* clickTimer_ = nullptr;
-  TimerElement* readoutTimer_ = nullptr;
-  Label* readoutLabel_ = nullptr;
-  Label* hotkeyReceiver_ = nullptr;
+  std::array<Control*, kRoleCount> byRole_{};
+  KeyboardFocus keyboard_{*this, controls_};
 };
 
 }  // namespace qv

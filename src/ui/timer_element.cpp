@@ -1,10 +1,11 @@
+#include "ui/timer_element.h"
+
 #include "platform/platform.h"
-#include "ui/controls.h"
 
 namespace qv {
 
-void TimerElement::Describe(const ControlDescription& description, MainWindow& owner) {
-  Control::Describe(description, owner);
+void TimerElement::Describe(const ControlDescription& description, ControlHost& host) {
+  Control::Describe(description, host);
   // The initial value is stored as given; the window's creation arms the timer.
   intervalMs_ = description.intervalMs;
   armed_ = false;
@@ -12,10 +13,10 @@ void TimerElement::Describe(const ControlDescription& description, MainWindow& o
 
 bool TimerElement::RegisterWindowClass() { return platform::RegisterOwnWindowClass(kTimerClass, Entry, 0); }
 
-bool TimerElement::Create(HWND host) {
+bool TimerElement::Create(HWND parent) {
   const ControlDescription& d = description();
   return CreateBound(platform(), 0, kTimerClass, L"", WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height,
-                     host, d.number) != nullptr;
+                     parent, d.number) != nullptr;
 }
 
 void TimerElement::WriteIntervalMs(std::int32_t value) {

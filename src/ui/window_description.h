@@ -1,4 +1,5 @@
-// What MainWindow and its fifteen controls are when the program starts.
+// What MainWindow and its controls are when the program starts: one row per control, and the roles
+// by which the program's features find the controls they work with.
 #pragma once
 
 #include <windows.h>
@@ -8,21 +9,55 @@
 #include <cstdint>
 #include <span>
 
-#include "events/ids.h"
+#include "published/identifiers.h"
+#include "published/names.h"
 
 namespace qv {
 
 enum class ControlKind { Label, GroupBox, PushButton, ComboBox, Timer };
 
+// What a control does for the program's features; a control without one is only shown.
+enum class Role {
+  None,
+  KindSelector,
+  IntervalSelector,
+  StartButton,
+  StopButton,
+  ExitButton,
+  ClickTimer,
+  ReadoutTimer,
+  ReadoutLabel,
+  HotkeyReceiver,
+  Count,
+};
+inline constexpr std::size_t kRoleCount = static_cast<std::size_t>(Role::Count);
+
+// Every kind that shows text draws it in its row's font.
 struct FontDescription {
   const char* face = nullptr;  // null: the stock DEFAULT_GUI_FONT
   int height = 0;              // character height in pixels
 };
 
+// The colours that no row chooses.
+namespace palette {
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+// The window, its labels and group boxes: the system's button face.
+inline constexpr int kBackground = COLOR_BTNFACE;
+// A combo box's field and list.
+inline constexpr COLORREF kComboText = kBlack;
+inline constexpr COLORREF kComboBackground = kWhite;
+// The stock brush of that colour: nothing to make or free per paint.
+inline constexpr int kComboBrush = WHITE_BRUSH;
+// The copy behind a raised label's text.
+inline constexpr COLORREF kRaisedCopy = kWhite;
+}  // namespace palette
+
 struct ControlDescription {
   const char* name = "";
   ControlKind kind = ControlKind::Label;
   ControlNumber number = 0;
+  Role role = Role::None;
   ControlNumber parent = kMainWindowControl;  // kMainWindowControl: MainWindow itself
   int left = 0, top = 0, width = 0, height = 0;
   bool visible = true;
@@ -108,14 +143,16 @@ using enum ControlKind;
 }  // namespace description
 
 // In control order: the order that fixes stacking, creation and the Enter rule.
-inline constexpr std::array<ControlDescription, 15> kControlDescriptions{{
+inline constexpr auto kControlDescriptions = std::to_array<ControlDescription>({
     // clang-format off
     {.name = "标签4", .kind = description::Label, .number = ctl::标签4, .parent = ctl::分组框6,
      .left = 10, .top = 17, .width = 81, .height = 21, .caption = "Drenlow制作",
      .font = description::kSong13, .textColour = description::kRed, .wordWrap = true},
-    {.name = "时钟1", .kind = description::Timer, .number = ctl::时钟1, .parent = ctl::分组框4,
+    {.name = "时钟1", .kind = description::Timer, .number = ctl::时钟1, .role = Role::ClickTimer,
+     .parent = ctl::分组框4,
      .left = 126, .top = 60, .width = 24, .height = 24, .visible = false},
-    {.name = "标签3", .kind = description::Label, .number = ctl::标签3, .parent = kMainWindowControl,
+    {.name = "标签3", .kind = description::Label, .number = ctl::标签3, .role = Role::HotkeyReceiver,
+     .parent = kMainWindowControl,
      .left = 24, .top = 232, .width = 208, .height = 72, .visible = false, .caption = "标签"},
     {.name = "标签7", .kind = description::Label, .number = ctl::标签7, .parent = ctl::分组框6,
      .left = 11, .top = 39, .width = 93, .height = 28, .caption = "祝您点击顺利！",
@@ -123,20 +160,27 @@ inline constexpr std::array<ControlDescription, 15> kControlDescriptions{{
     {.name = "分组框6", .kind = description::GroupBox, .number = ctl::分组框6, .parent = ctl::分组框1,
      .left = 3, .top = 58, .width = 109, .height = 70, .caption = "作者信息",
      .font = description::kSong14, .textColour = description::kRed},
-    {.name = "鼠标位置时钟", .kind = description::Timer, .number = ctl::鼠标位置时钟, .parent = ctl::分组框1,
+    {.name = "鼠标位置时钟", .kind = description::Timer, .number = ctl::鼠标位置时钟, .role = Role::ReadoutTimer,
+     .parent = ctl::分组框1,
      .left = 424, .top = 448, .width = 48, .height = 32, .visible = false, .intervalMs = 100},
-    {.name = "标签6", .kind = description::Label, .number = ctl::标签6, .parent = ctl::分组框3,
+    {.name = "标签6", .kind = description::Label, .number = ctl::标签6, .role = Role::ReadoutLabel,
+     .parent = ctl::分组框3,
      .left = 14, .top = 17, .width = 87, .height = 24, .font = description::kSong16, .raised = true},
-    {.name = "按钮5", .kind = description::PushButton, .number = ctl::按钮5, .parent = ctl::分组框4,
+    {.name = "按钮5", .kind = description::PushButton, .number = ctl::按钮5, .role = Role::ExitButton,
+     .parent = ctl::分组框4,
      .left = 106, .top = 94, .width = 54, .height = 21, .tabStop = true, .caption = "退 出"},
-    {.name = "按钮2", .kind = description::PushButton, .number = ctl::按钮2, .parent = ctl::分组框4,
+    {.name = "按钮2", .kind = description::PushButton, .number = ctl::按钮2, .role = Role::StopButton,
+     .parent = ctl::分组框4,
      .left = 5, .top = 92, .width = 91, .height = 23, .tabStop = true, .caption = "按F8停止点击"},
-    {.name = "按钮1", .kind = description::PushButton, .number = ctl::按钮1, .parent = ctl::分组框4,
+    {.name = "按钮1", .kind = description::PushButton, .number = ctl::按钮1, .role = Role::StartButton,
+     .parent = ctl::分组框4,
      .left = 5, .top = 69, .width = 91, .height = 23, .tabStop = true, .caption = "按F7开始点击"},
-    {.name = "组合框2", .kind = description::ComboBox, .number = ctl::组合框2, .parent = ctl::分组框4,
+    {.name = "组合框2", .kind = description::ComboBox, .number = ctl::组合框2, .role = Role::IntervalSelector,
+     .parent = ctl::分组框4,
      .left = 87, .top = 23, .width = 72, .height = 20, .tabStop = true,
      .items = description::kIntervalItems},
-    {.name = "组合框1", .kind = description::ComboBox, .number = ctl::组合框1, .parent = ctl::分组框4,
+    {.name = "组合框1", .kind = description::ComboBox, .number = ctl::组合框1, .role = Role::KindSelector,
+     .parent = ctl::分组框4,
      .left = 7, .top = 24, .width = 74, .height = 20, .tabStop = true,
      .items = kClickKindItems},
     {.name = "分组框4", .kind = description::GroupBox, .number = ctl::分组框4, .parent = ctl::分组框1,
@@ -148,7 +192,24 @@ inline constexpr std::array<ControlDescription, 15> kControlDescriptions{{
     {.name = "分组框1", .kind = description::GroupBox, .number = ctl::分组框1, .parent = kMainWindowControl,
      .left = 0, .top = -1, .width = 288, .height = 137},
     // clang-format on
-}};
+});
+
+// Never defined: reaching either stops the compilation.
+void EveryRoleNeedsExactlyOneRow();
+
+// The row of the one control with a role.
+consteval const ControlDescription& DescriptionOf(Role role) {
+  const ControlDescription* found = nullptr;
+  for (const ControlDescription& control : kControlDescriptions) {
+    if (control.role != role) continue;
+    if (found != nullptr) EveryRoleNeedsExactlyOneRow();
+    found = &control;
+  }
+  if (found == nullptr) EveryRoleNeedsExactlyOneRow();
+  return *found;
+}
+
+consteval ControlNumber NumberOf(Role role) { return DescriptionOf(role).number; }
 
 constexpr std::size_t CountOfKind(ControlKind kind) {
   std::size_t count = 0;

@@ -58,7 +58,7 @@ class TheHeader(unittest.TestCase):
         ]
         for what, header, published, shown in cases:
             with self.subTest(what):
-                self.assertEqual(shown(header), shown(published), f"{what}: src/events/ids.h against published.py")
+                self.assertEqual(shown(header), shown(published), f"{what}: src/published/ against published.py")
 
 
 class TheRunningProgram(unittest.TestCase):

@@ -85,7 +85,7 @@ def inspect(*args, timeout=30.0, check=True):
 
 
 class Constants:
-    """The program's shared numbers and texts (src/events/ids.h), as `qvinspect constants` reports them.
+    """The program's shared numbers and texts (src/published/), as `qvinspect constants` reports them.
 
     Read once, on first use, so that importing this module needs no Wine."""
 

@@ -52,6 +52,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/window_description.h"
 #include "window_search.h"
 
 namespace {
@@ -67,7 +68,7 @@ constexpr std::uint32_t kButton2 = qv::ctl::按钮2;
 constexpr std::uint32_t kButton5 = qv::ctl::按钮5;
 constexpr std::uint32_t kLabel3 = qv::ctl::标签3;
 constexpr std::uint32_t kClickTimer = qv::ctl::时钟1;
-constexpr std::uint32_t kReadoutTimer = qv::role::kReadoutTimer;
+constexpr std::uint32_t kReadoutTimer = qv::NumberOf(qv::Role::ReadoutTimer);
 constexpr UINT_PTR kTimerId = qv::kTimerId;
 constexpr std::uint32_t kCombo1 = qv::ctl::组合框1;
 constexpr std::uint32_t kCombo2 = qv::ctl::组合框2;

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "events/ids.h"
+#include "published/identifiers.h"
+#include "published/names.h"
 #include "tool_io.h"
 
 namespace qvtools {

@@ -6,7 +6,8 @@
 
 #include <array>
 
-#include "events/ids.h"
+#include "published/identifiers.h"
+#include "published/names.h"
 #include "pixels.h"
 #include "sent_messages.h"
 

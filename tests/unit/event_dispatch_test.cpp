@@ -12,7 +12,7 @@
 #include "app/handlers.h"
 #include "app/program.h"
 #include "clicker/clicker.h"
-#include "hotkeys/hotkey_bindings.h"
+#include "app/event_table.h"
 #include "published_values.h"
 #include "test_support.h"
 #include "ui/main_window.h"

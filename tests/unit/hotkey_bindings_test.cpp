@@ -3,7 +3,7 @@
 
 #include "app/handlers.h"
 #include "clicker/clicker.h"
-#include "hotkeys/hotkey_bindings.h"
+#include "app/event_table.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 

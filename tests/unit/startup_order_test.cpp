@@ -95,11 +95,11 @@ TEST_F(StartupTest, EventsRaisedWhileTheWindowIsBuiltReachNoHandler) {
   log.onSend = [&](const CWPSTRUCT& sent) {
     if (raised || sent.message != WM_SHOWWINDOW || sent.hwnd == window.hwnd()) return;
     raised = true;
-    const HWND receiver = window.hotkeyReceiver().hwnd();
+    const HWND receiver = window.Of<qv::Role::HotkeyReceiver>().hwnd();
     ::SendMessageA(receiver, published::kLabelNotify, 1, 2);
     ::PostMessageA(receiver, published::kLabelNotify, 3, 4);
-    ::SendMessageA(window.readoutTimer().hwnd(), WM_TIMER, published::kTimerId, 0);
-    ::PostMessageA(window.clickTimer().hwnd(), WM_TIMER, published::kTimerId, 0);
+    ::SendMessageA(window.Of<qv::Role::ReadoutTimer>().hwnd(), WM_TIMER, published::kTimerId, 0);
+    ::PostMessageA(window.Of<qv::Role::ClickTimer>().hwnd(), WM_TIMER, published::kTimerId, 0);
     const HWND start = window.FindControl(kStartButton)->hwnd();
     ::PostMessageA(::GetParent(start), WM_COMMAND, MAKEWPARAM(kStartButton & 0xFFFF, BN_CLICKED),
                    reinterpret_cast<LPARAM>(start));
@@ -118,7 +118,7 @@ TEST_F(StartupTest, EventsRaisedWhileTheWindowIsBuiltReachNoHandler) {
   EXPECT_TRUE(::IsWindowVisible(window.hwnd()));
 
   // What was dropped never comes later; what is raised now arrives.
-  ::SendMessageA(window.hotkeyReceiver().hwnd(), published::kLabelNotify, 5, 6);
+  ::SendMessageA(window.Of<qv::Role::HotkeyReceiver>().hwnd(), published::kLabelNotify, 5, 6);
   qvtest::PumpFor(150);
   EXPECT_TRUE(HeardWith(kReceiver, {5, 6}));
   EXPECT_FALSE(HeardWith(kReceiver, {1, 2}));

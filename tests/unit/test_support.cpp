@@ -279,13 +279,13 @@ int MainWindowTest::SelectionOf(qv::ControlNumber combo) const {
 
 std::int32_t MainWindowTest::ClickInterval() const { return Timer(qv::ctl::时钟1).ReadIntervalMs(); }
 
-void MainWindowTest::StartClicking() const { qv::StartClicking(Main().intervalSelector(), Main().clickTimer()); }
+void MainWindowTest::StartClicking() const { qv::StartClicking(Main().Of<qv::Role::IntervalSelector>(), Main().Of<qv::Role::ClickTimer>()); }
 
-void MainWindowTest::StopClicking() const { qv::StopClicking(Main().clickTimer()); }
+void MainWindowTest::StopClicking() const { qv::StopClicking(Main().Of<qv::Role::ClickTimer>()); }
 
-void MainWindowTest::ClickTick() { qv::ClickTick(Main().kindSelector(), seams_); }
+void MainWindowTest::ClickTick() { qv::ClickTick(Main().Of<qv::Role::KindSelector>(), seams_); }
 
-void MainWindowTest::ReadoutTick() { qv::ReadoutTick(Main().readoutLabel(), seams_, program_->events()); }
+void MainWindowTest::ReadoutTick() { qv::ReadoutTick(Main().Of<qv::Role::ReadoutLabel>(), seams_, program_->events()); }
 
 std::string WindowText(HWND window) {
   char text[256] = {};

@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/program.h"
-#include "events/ids.h"
+#include "published/identifiers.h"
+#include "published/names.h"
 #include "platform/platform.h"
 
 namespace qvtest {

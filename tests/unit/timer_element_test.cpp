@@ -5,7 +5,7 @@
 
 #include "test_support.h"
 #include "app/program.h"
-#include "ui/controls.h"
+#include "ui/main_window.h"
 
 namespace {
 

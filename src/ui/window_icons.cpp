@@ -1,5 +1,7 @@
+#include "ui/window_icons.h"
+
 #include "platform/platform.h"
-#include "ui/main_window.h"
+#include "published/names.h"
 
 namespace qv {
 

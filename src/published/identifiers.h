@@ -1,12 +1,11 @@
-// Numbers that name windows, controls, events and private messages, shared by the program and its
-// test tools.
+// The numbers that users and other programs rely on: window and control numbers, event numbers,
+// private messages, the timer id and the hot-key ids. Written once here; the test tools read them
+// from here too.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
-
-#include "version.h"
 
 namespace qv {
 
@@ -36,19 +35,6 @@ inline constexpr ControlNumber 分组框3 = 0x1601000B;
 inline constexpr ControlNumber 分组框1 = 0x16010002;
 }  // namespace ctl
 
-// The controls the program's features work with, by what they do.
-namespace role {
-inline constexpr ControlNumber kKindSelector = ctl::组合框1;
-inline constexpr ControlNumber kIntervalSelector = ctl::组合框2;
-inline constexpr ControlNumber kStartButton = ctl::按钮1;
-inline constexpr ControlNumber kStopButton = ctl::按钮2;
-inline constexpr ControlNumber kExitButton = ctl::按钮5;
-inline constexpr ControlNumber kClickTimer = ctl::时钟1;
-inline constexpr ControlNumber kReadoutTimer = ctl::鼠标位置时钟;
-inline constexpr ControlNumber kReadoutLabel = ctl::标签6;
-inline constexpr ControlNumber kHotkeyReceiver = ctl::标签3;
-}  // namespace role
-
 namespace evt {
 inline constexpr EventNumber kWindowReady = 0;
 inline constexpr EventNumber kMayClose = 1;
@@ -66,17 +52,8 @@ inline constexpr UINT kLabelNotify = 0x8075;
 inline constexpr UINT kComboItemChosen = WM_APP + 0x31;
 
 inline constexpr UINT_PTR kTimerId = 1000;
+// Hot-key ids are issued from the one after the base upward.
 inline constexpr int kHotkeyIdBase = 33000;
-
-// In code page 936, like every text of the window; shown through the wide functions.
-inline constexpr char kMainWindowCaption[] = QV_CAPTION;
-
-// The icon group of the executable, also the window's icon.
-inline constexpr wchar_t kIconResourceName[] = L"DEFAULT_ICON";
-
-// Registered as Unicode classes.
-inline constexpr wchar_t kMainWindowClass[] = L"QuorvinMainWindow";
-inline constexpr wchar_t kLabelClass[] = L"QuorvinLabel";
-inline constexpr wchar_t kTimerClass[] = L"QuorvinTimer";
+inline constexpr int kFirstHotkeyId = kHotkeyIdBase + 1;
 
 }  // namespace qv

@@ -1,7 +1,9 @@
-// Tab, Enter and Esc inside MainWindow, and the focus given back on activation.
+#include "ui/keyboard_focus.h"
+
 #include <algorithm>
 
-#include "ui/main_window.h"
+#include "ui/combo_box.h"
+#include "ui/push_button.h"
 
 namespace qv {
 
@@ -22,14 +24,14 @@ bool IsFocusable(const Control& control) {
 
 }  // namespace
 
-FocusList MainWindow::FocusOrder() const {
+FocusList KeyboardFocus::FocusOrder() const {
   std::array<Control*, kControlDescriptions.size()> candidates{};
   std::size_t count = 0;
   // Equal tab-order values keep reverse control order.
   for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
     if (IsFocusable(**it)) candidates[count++] = *it;
   }
-  // A stable insertion sort: std::stable_sort would allocate, and fifteen entries need no more.
+  // A stable insertion sort: std::stable_sort would allocate, and a window's few controls need no more.
   for (std::size_t i = 1; i < count; ++i) {
     Control* const moving = candidates[i];
     std::size_t j = i;
@@ -43,17 +45,17 @@ FocusList MainWindow::FocusOrder() const {
   return order;
 }
 
-Control* MainWindow::ControlAtOrAbove(HWND window) const {
+Control* KeyboardFocus::ControlAtOrAbove(HWND window) const {
   // A control may hand the focus to a window of its own (a combo box's edit field).
   for (; window != nullptr && window != hwnd(); window = ::GetParent(window)) {
-    if (Control* control = ControlOfWindow(window)) return control;
+    if (Control* control = ControlOfWindow(controls_, window)) return control;
   }
   return nullptr;
 }
 
-Control* MainWindow::FocusedControl() const { return ControlAtOrAbove(::GetFocus()); }
+Control* KeyboardFocus::FocusedControl() const { return ControlAtOrAbove(::GetFocus()); }
 
-bool MainWindow::PreTranslate(const MSG& message) {
+bool KeyboardFocus::PreTranslate(const MSG& message) {
   if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
   if (hwnd() == nullptr || (message.hwnd != hwnd() && !::IsChild(hwnd(), message.hwnd))) return false;
   // Minimised, the window shows none of its controls: no key of its own may press one.
@@ -61,7 +63,7 @@ bool MainWindow::PreTranslate(const MSG& message) {
   return HandleKeyDown(message.wParam);
 }
 
-bool MainWindow::HandleKeyDown(WPARAM key) {
+bool KeyboardFocus::HandleKeyDown(WPARAM key) {
   const bool control = KeyIsDown(VK_CONTROL);
   const bool shift = KeyIsDown(VK_SHIFT);
   const bool alt = KeyIsDown(VK_MENU);
@@ -89,7 +91,7 @@ bool MainWindow::HandleKeyDown(WPARAM key) {
   }
 }
 
-void MainWindow::MoveFocus(bool backwards) {
+void KeyboardFocus::MoveFocus(bool backwards) {
   const Control* focused = FocusedControl();
   if (focused == nullptr) return;
   const FocusList order = FocusOrder();
@@ -101,7 +103,7 @@ void MainWindow::MoveFocus(bool backwards) {
   ::SetFocus(order[next]);
 }
 
-void MainWindow::PressDefaultButton() {
+void KeyboardFocus::PressDefaultButton() {
   const Control* focused = FocusedControl();
   if (focused != nullptr && focused->description().kind == ControlKind::PushButton) {
     const auto* button = static_cast<const PushButton*>(focused);
@@ -120,23 +122,23 @@ void MainWindow::PressDefaultButton() {
   }
 }
 
-void MainWindow::Remember(Control* control) {
+void KeyboardFocus::Remember(Control* control) {
   if (control != nullptr && IsFocusable(*control)) rememberedFocus_ = control;
 }
 
-void MainWindow::OnActivate(WPARAM wParam) {
+void KeyboardFocus::OnActivate(WPARAM wParam) {
   // Kept until the next loss of activation replaces it: a restore gives the window the focus twice.
   if (LOWORD(wParam) == WA_INACTIVE) Remember(FocusedControl());
 }
 
-void MainWindow::OnMinimized() {
+void KeyboardFocus::OnMinimized() {
   // No control shows now; keys such as Space must not reach one while the window is only an icon.
   Remember(FocusedControl());
   const HWND focus = ::GetFocus();
   if (focus != nullptr && (focus == hwnd() || ::IsChild(hwnd(), focus))) ::SetFocus(nullptr);
 }
 
-void MainWindow::OnSetFocus(HWND previous) {
+void KeyboardFocus::OnSetFocus(HWND previous) {
   if (::IsIconic(hwnd())) {
     // Minimised, keys must reach no control and not the window's own Enter either.
     ::SetFocus(nullptr);
@@ -146,7 +148,7 @@ void MainWindow::OnSetFocus(HWND previous) {
   if (target == nullptr || !IsFocusable(*target)) target = rememberedFocus_;
   if (target == nullptr || !IsFocusable(*target)) {
     const FocusList order = FocusOrder();
-    target = order.empty() ? nullptr : ControlOfWindow(order[0]);
+    target = order.empty() ? nullptr : ControlOfWindow(controls_, order[0]);
   }
   if (target != nullptr) ::SetFocus(target->hwnd());
 }

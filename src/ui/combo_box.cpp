@@ -1,0 +1,61 @@
+#include "ui/combo_box.h"
+
+#include "platform/text.h"
+
+namespace qv {
+
+bool ComboBox::Create(HWND parent) {
+  if (!CreateSystemControl(L"COMBOBOX", "", WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, kComboCreateHeight,
+                           parent)) {
+    return false;
+  }
+  const HWND window = hwnd();
+  const LRESULT itemHeight = ::SendMessageW(window, CB_GETITEMHEIGHT, 0, 0);
+  if (itemHeight != CB_ERR) ::SendMessageW(window, CB_SETITEMHEIGHT, 0, itemHeight + 1);
+  int count = 0;
+  for (const char* item : description().items) {
+    const WideText<kTextCapacity> text(item);
+    ::SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    ++count;
+  }
+  int selection = description().selection;
+  if (selection < -1) selection = -1;
+  if (selection > count - 1) selection = count - 1;
+  ::SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+  return true;
+}
+
+void ComboBox::OnCommand(WORD code) {
+  if (code == CBN_SELENDOK) ::PostMessageW(hwnd(), kComboItemChosen, 0, 0);
+}
+
+HBRUSH ComboBox::OnColourQuery(HDC dc) {
+  ::SetTextColor(dc, palette::kComboText);
+  ::SetBkColor(dc, palette::kComboBackground);
+  return static_cast<HBRUSH>(::GetStockObject(palette::kComboBrush));
+}
+
+int ComboBox::SelectionIndex() const { return static_cast<int>(::SendMessageW(hwnd(), CB_GETCURSEL, 0, 0)); }
+
+bool ComboBox::IsDroppedDown() const { return ::SendMessageW(hwnd(), CB_GETDROPPEDSTATE, 0, 0) != FALSE; }
+
+LRESULT ComboBox::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kComboItemChosen:
+      RaiseOwnEvent(evt::kItemChosen, {});
+      return 0;
+    case WM_SYSKEYDOWN:
+      // The system's combo box swallows every Alt key but Alt+Up/Down; Alt+F4 must still close the window.
+      if (wParam == VK_F4) return ::DefWindowProcW(hwnd(), message, wParam, lParam);
+      return Next(message, wParam, lParam);
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+      // The dropped list asks its combo box, not the combo's parent.
+      return reinterpret_cast<LRESULT>(OnColourQuery(reinterpret_cast<HDC>(wParam)));
+    default:
+      return Next(message, wParam, lParam);
+  }
+}
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+#include "ui/control.h"
+
+#include "events/events.h"
+#include "platform/platform.h"
+#include "platform/text.h"
+
+namespace qv {
+
+bool IsChildNotification(UINT message) {
+  return message == WM_COMMAND || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC);
+}
+
+Control* ControlOfWindow(std::span<Control* const> controls, HWND window) {
+  if (window == nullptr) return nullptr;
+  for (Control* control : controls) {
+    if (control->hwnd() == window) return control;
+  }
+  return nullptr;
+}
+
+HBRUSH BackgroundBrush() { return ::GetSysColorBrush(palette::kBackground); }
+
+void Control::Describe(const ControlDescription& description, ControlHost& host) {
+  description_ = &description;
+  host_ = &host;
+  font_.Make(description.font);
+}
+
+Platform& Control::platform() const { return host_->platform(); }
+
+bool Control::RaiseOwnEvent(EventNumber event, std::span<const std::int32_t> arguments,
+                            std::optional<std::int32_t>* result) const {
+  EventRecord record;
+  record.windowNumber = kMainWindowNumber;
+  record.controlNumber = description_->number;
+  record.eventNumber = event;
+  record.argumentCount = static_cast<std::uint32_t>(arguments.size());
+  for (std::size_t i = 0; i < arguments.size() && i < record.arguments.size(); ++i) {
+    record.arguments[i] = arguments[i];
+  }
+  const bool ran = host_->events().RaiseEvent(record);
+  if (result != nullptr && ran && record.hasResult) *result = record.result;
+  return ran;
+}
+
+DWORD Control::ChildStyle() const {
+  return WS_CHILD | WS_CLIPSIBLINGS | (description_->tabStop ? WS_TABSTOP : 0);
+}
+
+bool Control::CreateSystemControl(const wchar_t* className, const char* text, DWORD style, int height,
+                                  HWND parent) {
+  const ControlDescription& d = description();
+  const WideText<kTextCapacity> wideText(text);
+  const HWND window = platform().MakeWindow(0, className, wideText.c_str(), ChildStyle() | style, d.left, d.top,
+                                            d.width, height, parent, d.number, nullptr);
+  if (window == nullptr) return false;
+  if (!TakeOver(window)) {
+    ::DestroyWindow(window);
+    return false;
+  }
+  ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font()), TRUE);
+  return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,16 @@
+// The system's push button in its row's font; a click raises its click event.
+#pragma once
+
+#include "ui/control.h"
+
+namespace qv {
+
+class PushButton final : public Control {
+ public:
+  bool Create(HWND parent) override;
+  void OnCommand(WORD code) override;
+  bool IsDefaultStyle() const;
+  void RaiseClick() const;
+};
+
+}  // namespace qv

@@ -44,6 +44,22 @@ WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure) {
 
 LONG_PTR UserSlot(HWND window) { return ::GetWindowLongPtrW(window, GWLP_USERDATA); }
 
+UINT SystemDpi() {
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+UINT WindowDpi(HWND window) {
+  // Windows 10 1607 and later; looked up so that the program still starts on older systems.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  const UINT dpi = getDpiForWindow != nullptr && window != nullptr ? getDpiForWindow(window) : 0;
+  return dpi != 0 ? dpi : SystemDpi();
+}
+
 bool IsDeviceContext(HDC dc) {
   if (dc == nullptr) return false;
   const DWORD type = ::GetObjectType(dc);

@@ -41,6 +41,12 @@ bool RegisterOwnWindowClass(const wchar_t* name, WNDPROC procedure, UINT style);
 WNDPROC ReplaceWindowProc(HWND window, WNDPROC procedure);
 LONG_PTR UserSlot(HWND window);
 
+// The dots per inch of the display the window is on (GetDpiForWindow where the system has it); the
+// system's own where it has not.
+UINT WindowDpi(HWND window);
+// The dots per inch the system's own fonts and metrics are made for.
+UINT SystemDpi();
+
 // A device context of this process: what a paint or colour message must carry before it is drawn on.
 bool IsDeviceContext(HDC dc);
 LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value);

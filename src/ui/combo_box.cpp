@@ -5,13 +5,12 @@
 namespace qv {
 
 bool ComboBox::Create(HWND parent) {
-  if (!CreateSystemControl(L"COMBOBOX", "", WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, kComboCreateHeight,
+  if (!CreateSystemControl(L"COMBOBOX", "", WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, CreateHeight(),
                            parent)) {
     return false;
   }
   const HWND window = hwnd();
-  const LRESULT itemHeight = ::SendMessageW(window, CB_GETITEMHEIGHT, 0, 0);
-  if (itemHeight != CB_ERR) ::SendMessageW(window, CB_SETITEMHEIGHT, 0, itemHeight + 1);
+  SetItemHeight(host().dpi());
   int count = 0;
   for (const char* item : description().items) {
     const WideText<kTextCapacity> text(item);
@@ -23,6 +22,18 @@ bool ComboBox::Create(HWND parent) {
   if (selection > count - 1) selection = count - 1;
   ::SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
   return true;
+}
+
+void ComboBox::ApplyDpi(UINT dpi) {
+  Control::ApplyDpi(dpi);
+  SetItemHeight(dpi);
+}
+
+void ComboBox::SetItemHeight(UINT dpi) {
+  const LRESULT itemHeight = ::SendMessageW(hwnd(), CB_GETITEMHEIGHT, 0, 0);
+  if (itemHeight != CB_ERR) {
+    ::SendMessageW(hwnd(), CB_SETITEMHEIGHT, 0, itemHeight + ScaledToDpi(kComboItemExtra, dpi));
+  }
 }
 
 void ComboBox::OnCommand(WORD code) {

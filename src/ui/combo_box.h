@@ -9,6 +9,7 @@ namespace qv {
 class ComboBox final : public Control {
  public:
   bool Create(HWND parent) override;
+  void ApplyDpi(UINT dpi) override;
   void OnCommand(WORD code) override;
   HBRUSH OnColourQuery(HDC dc) override;
   // Asks the control each time; -1 when nothing is selected.
@@ -16,6 +17,9 @@ class ComboBox final : public Control {
   bool IsDroppedDown() const;
 
  private:
+  int CreateHeight() const override { return kComboCreateHeight; }
+  // Asks for list items a little taller than the system makes them for the combo box's font.
+  void SetItemHeight(UINT dpi);
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 

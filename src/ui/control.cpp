@@ -23,7 +23,23 @@ HBRUSH BackgroundBrush() { return ::GetSysColorBrush(palette::kBackground); }
 void Control::Describe(const ControlDescription& description, ControlHost& host) {
   description_ = &description;
   host_ = &host;
-  font_.Make(description.font);
+}
+
+RECT Control::PlaceAt(UINT dpi, int height) const {
+  const ControlDescription& d = description();
+  const int left = ScaledToDpi(d.left, dpi);
+  const int top = ScaledToDpi(d.top, dpi);
+  return {left, top, left + ScaledToDpi(d.width, dpi), top + ScaledToDpi(height, dpi)};
+}
+
+void Control::ApplyDpi(UINT dpi) {
+  ControlFont next;
+  next.Make(description().font, dpi);
+  const RECT place = PlaceAt(dpi, CreateHeight());
+  ::MoveWindow(hwnd(), place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+  ::SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(next.handle()), TRUE);
+  // The control holds the new font now; the old one goes with next.
+  font_.Swap(next);
 }
 
 Platform& Control::platform() const { return host_->platform(); }
@@ -49,10 +65,12 @@ DWORD Control::ChildStyle() const {
 
 bool Control::CreateSystemControl(const wchar_t* className, const char* text, DWORD style, int height,
                                   HWND parent) {
-  const ControlDescription& d = description();
+  MakeFont();
+  const RECT place = PlaceAt(host().dpi(), height);
   const WideText<kTextCapacity> wideText(text);
-  const HWND window = platform().MakeWindow(0, className, wideText.c_str(), ChildStyle() | style, d.left, d.top,
-                                            d.width, height, parent, d.number, nullptr);
+  const HWND window = platform().MakeWindow(0, className, wideText.c_str(), ChildStyle() | style, place.left,
+                                            place.top, place.right - place.left, place.bottom - place.top, parent,
+                                            description().number, nullptr);
   if (window == nullptr) return false;
   if (!TakeOver(window)) {
     ::DestroyWindow(window);

@@ -32,8 +32,11 @@ class Control : public WindowObject {
   // The font it shows its text in: its row's.
   HFONT font() const { return font_.handle(); }
 
-  // Creates the control as a hidden child of parent at its own place; false when that fails.
+  // Creates the control as a hidden child of parent at its own place, at the host's scaling; false
+  // when that fails.
   virtual bool Create(HWND /*parent*/) { return false; }
+  // Moves the control to its place at dpi and gives it its font for dpi; the font it had goes.
+  virtual void ApplyDpi(UINT dpi);
   // Notifications that the control's parent passes on to it.
   virtual void OnCommand(WORD /*code*/) {}
   // Answers the colour query its parent received from it; null keeps the system's colours.
@@ -43,6 +46,13 @@ class Control : public WindowObject {
   bool RaiseOwnEvent(EventNumber event, std::span<const std::int32_t> arguments,
                      std::optional<std::int32_t>* result = nullptr) const;
   DWORD ChildStyle() const;
+  // The row's place at dpi, with height in place of the row's own.
+  RECT PlaceAt(UINT dpi, int height) const;
+  RECT PlaceAt(UINT dpi) const { return PlaceAt(dpi, description().height); }
+  // The height the control is created with, at 96 dots per inch.
+  virtual int CreateHeight() const { return description().height; }
+  // Makes the font for the host's scaling, once, before the control's window is created.
+  void MakeFont() { font_.Make(description().font, host().dpi()); }
   // One of the system's controls at this control's place in its row's font, with its procedure
   // taken over.
   bool CreateSystemControl(const wchar_t* className, const char* text, DWORD style, int height, HWND parent);

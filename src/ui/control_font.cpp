@@ -1,5 +1,6 @@
 #include "ui/control_font.h"
 
+#include "platform/platform.h"
 #include "platform/text.h"
 
 namespace qv {
@@ -8,10 +9,19 @@ ControlFont::~ControlFont() {
   if (font_) ::DeleteObject(font_);
 }
 
-void ControlFont::Make(const FontDescription& description) {
-  if (description.face == nullptr || font_ != nullptr) return;
+void ControlFont::Make(const FontDescription& description, UINT dpi) {
+  if (font_ != nullptr) return;
   LOGFONTW logFont{};
-  logFont.lfHeight = -description.height;
+  if (description.face == nullptr) {
+    const UINT systemDpi = platform::SystemDpi();
+    if (dpi == systemDpi) return;
+    ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
+    logFont.lfHeight = ::MulDiv(logFont.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi));
+    logFont.lfWidth = 0;
+    font_ = ::CreateFontIndirectW(&logFont);
+    return;
+  }
+  logFont.lfHeight = -ScaledToDpi(description.height, dpi);
   logFont.lfWeight = FW_NORMAL;
   logFont.lfCharSet = DEFAULT_CHARSET;
   logFont.lfOutPrecision = OUT_DEFAULT_PRECIS;

@@ -16,9 +16,10 @@ bool Label::RegisterWindowClass() {
 }
 
 bool Label::Create(HWND parent) {
-  const ControlDescription& d = description();
-  return CreateBound(platform(), 0, kLabelClass, caption_.c_str(), ChildStyle(), d.left, d.top, d.width, d.height,
-                     parent, d.number) != nullptr;
+  MakeFont();
+  const RECT place = PlaceAt(host().dpi());
+  return CreateBound(platform(), 0, kLabelClass, caption_.c_str(), ChildStyle(), place.left, place.top,
+                     place.right - place.left, place.bottom - place.top, parent, description().number) != nullptr;
 }
 
 void Label::SetCaption(const char* text) {
@@ -54,7 +55,8 @@ void Label::Paint() {
     format |= description().wordWrap ? DT_WORDBREAK : (DT_SINGLELINE | DT_VCENTER);
     if (description().raised) {
       RECT copy = area;
-      ::OffsetRect(&copy, 1, 1);
+      const int offset = ScaledToDpi(kRaisedOffset, host().dpi());
+      ::OffsetRect(&copy, offset, offset);
       ::SetTextColor(dc, palette::kRaisedCopy);
       ::DrawTextW(dc, caption_.c_str(), -1, &copy, format);
     }

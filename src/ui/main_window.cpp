@@ -124,17 +124,22 @@ bool MainWindow::CreateWindowAndControls() {
     return false;
   }
   const WindowDescription& description = kMainWindowDescription;
-  const int left = (::GetSystemMetrics(SM_CXSCREEN) - description.outerWidth) / 2;
-  const int top = (::GetSystemMetrics(SM_CYSCREEN) - description.outerHeight) / 2;
+  dpi_ = platform::WindowDpi(nullptr);
+  SIZE size = OuterSize();
   const WideText<64> caption(description.caption);
-  if (CreateBound(platform_, 0, kMainWindowClass, caption.c_str(), description.style, left, top,
-                  description.outerWidth, description.outerHeight, nullptr, 0) == nullptr) {
+  if (CreateBound(platform_, 0, kMainWindowClass, caption.c_str(), description.style,
+                  (::GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2, (::GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2,
+                  size.cx, size.cy, nullptr, 0) == nullptr) {
     return false;
   }
+  // The display the window came up on decides its scaling.
+  dpi_ = platform::WindowDpi(hwnd());
+  size = OuterSize();
   RECT outer;
   ::GetWindowRect(hwnd(), &outer);
-  if (outer.right - outer.left != description.outerWidth || outer.bottom - outer.top != description.outerHeight) {
-    ::MoveWindow(hwnd(), left, top, description.outerWidth, description.outerHeight, FALSE);
+  if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy) {
+    ::MoveWindow(hwnd(), (::GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
+                 (::GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2, size.cx, size.cy, FALSE);
   }
   icons_.Load();
   ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));
@@ -184,7 +189,8 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       // Fixed size: neither the frame nor a maximise can change it.
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      const POINT size{kMainWindowDescription.outerWidth, kMainWindowDescription.outerHeight};
+      const SIZE outer = OuterSize();
+      const POINT size{outer.cx, outer.cy};
       info->ptMaxSize = size;
       info->ptMinTrackSize = size;
       info->ptMaxTrackSize = size;
@@ -206,6 +212,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return Next(message, wParam, lParam);
+    case WM_DPICHANGED:
+      if (lParam != 0) OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case kDestroyRequest:
       if (destroyPending_) {
         destroyPending_ = false;
@@ -247,6 +256,20 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
       return Next(message, wParam, lParam);
   }
+}
+
+SIZE MainWindow::OuterSize() const {
+  return {ScaledToDpi(kMainWindowDescription.outerWidth, dpi_), ScaledToDpi(kMainWindowDescription.outerHeight, dpi_)};
+}
+
+void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
+  if (dpi == 0) return;
+  // First the scaling: the size limits the move asks for come from it.
+  dpi_ = dpi;
+  ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (Control* control : controls_) control->ApplyDpi(dpi);
+  ::InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void MainWindow::PaintBackground() {

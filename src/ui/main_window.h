@@ -57,6 +57,7 @@ class MainWindow final : public WindowObject, public ControlHost {
   bool destroyPending() const { return destroyPending_; }
 
   EventDispatcher& events() const override { return events_; }
+  UINT dpi() const override { return dpi_; }
   Platform& platform() const override { return platform_; }
   bool PassOnToControl(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) const override;
 
@@ -83,10 +84,16 @@ class MainWindow final : public WindowObject, public ControlHost {
   bool CreateWindowAndControls();
   void PaintBackground();
   void RaiseWindowEvent(EventNumber event);
+  // The outer size at the window's scaling.
+  SIZE OuterSize() const;
+  // A move to a display of another scaling: the suggested rectangle, and every control placed and
+  // given its fonts anew.
+  void OnDpiChanged(UINT dpi, const RECT& suggested);
 
   EventDispatcher& events_;
   Platform& platform_;
   bool destroyPending_ = false;
+  UINT dpi_ = kDescriptionDpi;
   WindowIcons icons_;
 
   std::array<Label, CountOfKind(ControlKind::Label)> labels_;

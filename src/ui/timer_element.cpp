@@ -14,9 +14,14 @@ void TimerElement::Describe(const ControlDescription& description, ControlHost& 
 bool TimerElement::RegisterWindowClass() { return platform::RegisterOwnWindowClass(kTimerClass, Entry, 0); }
 
 bool TimerElement::Create(HWND parent) {
-  const ControlDescription& d = description();
-  return CreateBound(platform(), 0, kTimerClass, L"", WS_CHILD | WS_CLIPSIBLINGS, d.left, d.top, d.width, d.height,
-                     parent, d.number) != nullptr;
+  const RECT place = PlaceAt(host().dpi());
+  return CreateBound(platform(), 0, kTimerClass, L"", WS_CHILD | WS_CLIPSIBLINGS, place.left, place.top,
+                     place.right - place.left, place.bottom - place.top, parent, description().number) != nullptr;
+}
+
+void TimerElement::ApplyDpi(UINT dpi) {
+  const RECT place = PlaceAt(dpi);
+  ::MoveWindow(hwnd(), place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
 }
 
 void TimerElement::WriteIntervalMs(std::int32_t value) {

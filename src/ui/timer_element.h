@@ -12,6 +12,8 @@ class TimerElement final : public Control {
  public:
   void Describe(const ControlDescription& description, ControlHost& host) override;
   bool Create(HWND parent) override;
+  // Only its place: it shows no text.
+  void ApplyDpi(UINT dpi) override;
 
   // Writing the value it holds changes nothing; another positive value restarts the countdown, and 0
   // or a negative value stops it.

@@ -85,7 +85,24 @@ struct WindowDescription {
   bool enterMovesFocus;
 };
 
+// Every size here is given at 96 dots per inch; at any other scaling each one is scaled by this one
+// rule: value * dpi / 96 to the nearest whole pixel, a half towards zero. Halves down keep every text
+// inside its box: a font rounded up grows faster than the box around it (宋体 at 19.5 pixels would be
+// 20, and "Drenlow制作" would no longer fit 标签4 at 144 dots per inch).
+inline constexpr UINT kDescriptionDpi = 96;
+constexpr int ScaledToDpi(int value, UINT dpi) {
+  const long long product = static_cast<long long>(value) * dpi;
+  const long long belowHalf = kDescriptionDpi / 2 - 1;
+  const long long magnitude = ((product < 0 ? -product : product) + belowHalf) / kDescriptionDpi;
+  return static_cast<int>(product < 0 ? -magnitude : magnitude);
+}
+
+// A combo box's height with its list dropped.
 inline constexpr int kComboCreateHeight = 160;
+// What the list items of a combo box add to the height the system gives them.
+inline constexpr int kComboItemExtra = 1;
+// How far right and down a raised label's copy lies behind its text.
+inline constexpr int kRaisedOffset = 1;
 
 // Never defined: reaching it stops the compilation of a table row that lacks what it needs.
 void IntervalNeedsATextAndAPositivePeriod();

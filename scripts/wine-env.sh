@@ -203,6 +203,7 @@ qv_registry_file() {
 
 [HKEY_CURRENT_USER\Control Panel\Desktop]
 "FontSmoothing"="0"
+"LogPixels"=dword:00000060
 
 [HKEY_CURRENT_USER\Software\Microsoft\Notepad]
 "iWindowPosX"=dword:00000014
@@ -217,12 +218,19 @@ REG
 # A prefix made before 32-bit Wine was installed has an empty syswow64 folder.
 qv_has_32bit_half() { [[ -f $1/drive_c/windows/syswow64/kernel32.dll ]]; }
 
+# Display scaling at 100 % (LogPixels 96), as the settings write it. Tests change it for their own
+# programs and put it back; a run killed in between leaves its value in the prefix.
+qv_standard_scaling() {
+  awk '/^\[/ { here = ($0 ~ /^\[Control Panel\\\\Desktop\]/) }
+       here && /^"LogPixels"=/ { print; exit }' "$1/user.reg" 2>/dev/null | grep -qx '"LogPixels"=dword:00000060'
+}
+
 qv_create_prefix() {
   local settings=$QV_BUILD_DIR/wine-settings-lane$QV_LANE.reg stamp=$WINEPREFIX/.qv-settings
   qv_registry_file "$settings"
   # A prefix made before 32-bit Wine was installed has no 32-bit half; settings changed since it
   # was made are applied again.
-  if qv_has_32bit_half "$WINEPREFIX" && cmp -s "$settings" "$stamp"; then
+  if qv_has_32bit_half "$WINEPREFIX" && cmp -s "$settings" "$stamp" && qv_standard_scaling "$WINEPREFIX"; then
     return 0
   fi
   if ! qv_has_32bit_half "$WINEPREFIX"; then
@@ -232,7 +240,7 @@ qv_create_prefix() {
       # The copy brings lane 1's settings stamp: a lane with other settings applies its own below.
       qv_log "copying the Wine prefix of lane 1 to $WINEPREFIX"
       cp -a "$first" "$WINEPREFIX"
-      cmp -s "$settings" "$stamp" && return 0
+      cmp -s "$settings" "$stamp" && qv_standard_scaling "$WINEPREFIX" && return 0
     else
       qv_log "creating the Wine prefix $WINEPREFIX"
       qv_detached "$WINE" wineboot -i

@@ -9,11 +9,13 @@ import os
 import re
 import struct
 import unittest
+import xml.etree.ElementTree as ET
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 ICON_IMAGE = ROOT / "resources" / "icon_image.bin"
 ICON_FILE = ROOT / "resources" / "quorvin.ico"
+MANIFEST_FILE = ROOT / "resources" / "quorvin.manifest"
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 RESOURCE_TYPE_NAMES = {RT_ICON: "RT_ICON", RT_GROUP_ICON: "RT_GROUP_ICON",
@@ -31,6 +33,14 @@ EXPECTED_STRINGS = [
     ("ProductVersion", "1.0.0.0"),
     ("LegalCopyright", "Copyright (C) 2026 Drenlow"),
     ("Comments", "Quorvin鼠标点击器"),
+]
+
+# The manifest's awareness of the display's scaling: per-monitor version 2, per-monitor before it.
+MANIFEST_ID = 1
+WINDOWS_SETTINGS = "{urn:schemas-microsoft-com:asm.v3}application/{urn:schemas-microsoft-com:asm.v3}windowsSettings"
+MANIFEST_SETTINGS = [
+    ("http://schemas.microsoft.com/SMI/2016/WindowsSettings", "dpiAwareness", "PerMonitorV2, PerMonitor"),
+    ("http://schemas.microsoft.com/SMI/2005/WindowsSettings", "dpiAware", "true/pm"),
 ]
 
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
@@ -246,11 +256,29 @@ class ExecutableResources:
         self.assertEqual(narrow, [])
         self.assertIn("CreateWindowExW", imports["user32.dll"])
 
-    def test_only_icon_group_icon_and_version_resources(self):
+    def test_only_icon_group_icon_version_and_manifest_resources(self):
         kinds = sorted(self.tree, key=lambda k: (isinstance(k, str), str(k).zfill(5)))
         print(f"\n{Path(self.path).name} resource types: "
               + ", ".join(RESOURCE_TYPE_NAMES.get(k, str(k)) for k in kinds))
-        self.assertEqual(set(self.tree) - {RT_MANIFEST}, {RT_ICON, RT_GROUP_ICON, RT_VERSION})
+        self.assertEqual(set(self.tree), {RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST})
+
+    def test_manifest_declares_per_monitor_awareness(self):
+        manifests = self.tree.get(RT_MANIFEST, {})
+        # Id 1 is the one the loader reads for an executable's own process.
+        self.assertEqual(list(manifests), [MANIFEST_ID])
+        self.assertEqual(list(manifests[MANIFEST_ID]), [LANG_NEUTRAL])
+        data = manifests[MANIFEST_ID][LANG_NEUTRAL]
+        root = ET.fromstring(data)
+        self.assertEqual(root.tag, "{urn:schemas-microsoft-com:asm.v1}assembly")
+        self.assertEqual(root.get("manifestVersion"), "1.0")
+        settings = root.findall(WINDOWS_SETTINGS)
+        self.assertEqual(len(settings), 1, "one <windowsSettings> in <application>")
+        for namespace, name, value in MANIFEST_SETTINGS:
+            with self.subTest(setting=name):
+                found = settings[0].findall(f"{{{namespace}}}{name}")
+                self.assertEqual([element.text for element in found], [value])
+        self.assertEqual(data, MANIFEST_FILE.read_bytes(),
+                         "the embedded manifest differs from resources/quorvin.manifest")
 
     def test_group_icon(self):
         groups = self.tree.get(RT_GROUP_ICON, {})

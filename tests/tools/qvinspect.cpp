@@ -11,6 +11,9 @@
 //     hitrow <y> <x0> <x1>          WM_NCHITTEST along a screen row: runs of equal answers
 //     hitcol <x> <y0> <y1>          the same along a screen column
 //     stockfont                     DEFAULT_GUI_FONT's face, height and character set in this process's code page
+//     dpi                           this process's dots per inch (LOGPIXELSY, GetDpiForSystem) and the
+//                                   caption and fixed frame heights the system gives its windows there
+//     combo <height>                a standard drop-down list made that high here: how far it reaches, its items' height
 //     narrow <caption hex>          the narrow view in this process's code page: FindWindowA, GetWindowTextA, WM_GETTEXT
 //     msgbox [--ok]                 the program's message box (#32770); --ok presses its OK button
 //     windows                       every top-level window
@@ -95,31 +98,34 @@ int ZOrderIndex(HWND hwnd) {
 
 // What the system does for a drop-down list with DEFAULT_GUI_FONT, for comparison: its standard
 // list-item height, whether it lets CB_SETITEMHEIGHT change that height, and how far its closed field
-// plus list reach when it is created 160 high (the list keeps the height worked out with the font of
-// its creation, so a taller font adds to the sum).
+// plus list reach when it is created `height` high (the list keeps the height worked out with the font
+// of its creation, so a taller font adds to the sum). The stock font and the heights follow this
+// process's dots per inch.
 struct ComboReference {
   int itemHeight = -1;
   bool itemHeightSettable = false;
   int totalHeight = -1;
 };
 
+ComboReference MeasureStandardCombo(int height) {
+  ComboReference r;
+  HWND combo = CreateWindowExW(0, L"ComboBox", L"", WS_POPUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 100, height,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (combo == nullptr) return r;
+  SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  RECT closed{}, dropped{};
+  GetWindowRect(combo, &closed);
+  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  r.totalHeight = static_cast<int>((closed.bottom - closed.top) + (dropped.bottom - dropped.top));
+  r.itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  SendMessageW(combo, CB_SETITEMHEIGHT, 0, r.itemHeight + 1);
+  r.itemHeightSettable = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0) == r.itemHeight + 1;
+  DestroyWindow(combo);
+  return r;
+}
+
 const ComboReference& StandardCombo() {
-  static const ComboReference reference = [] {
-    ComboReference r;
-    HWND combo = CreateWindowExW(0, L"ComboBox", L"", WS_POPUP | CBS_DROPDOWNLIST | WS_VSCROLL, 0, 0, 100, 160, nullptr,
-                                 nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (combo == nullptr) return r;
-    SendMessageW(combo, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    RECT closed{}, dropped{};
-    GetWindowRect(combo, &closed);
-    SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-    r.totalHeight = static_cast<int>((closed.bottom - closed.top) + (dropped.bottom - dropped.top));
-    r.itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
-    SendMessageW(combo, CB_SETITEMHEIGHT, 0, r.itemHeight + 1);
-    r.itemHeightSettable = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0) == r.itemHeight + 1;
-    DestroyWindow(combo);
-    return r;
-  }();
+  static const ComboReference reference = MeasureStandardCombo(160);
   return reference;
 }
 
@@ -649,6 +655,30 @@ int Run(std::vector<std::wstring> args) {
               .Add("face", Quote(std::wstring(font.lfFaceName)))
               .Add("height", Num(font.lfHeight))
               .Add("charset", Num(font.lfCharSet))
+              .Str());
+    return 0;
+  }
+  if (command == L"dpi") {
+    HDC screen = GetDC(nullptr);
+    const int logPixels = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    // Windows 7 lacks it.
+    const auto dpiForSystem = reinterpret_cast<UINT(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+    Print(Object()
+              .Add("logpixels", Num(logPixels))
+              .Add("system", Num(dpiForSystem != nullptr ? static_cast<int>(dpiForSystem()) : 0))
+              .Add("caption", Num(GetSystemMetrics(SM_CYCAPTION)))
+              .Add("fixed_frame", Num(GetSystemMetrics(SM_CYFIXEDFRAME)))
+              .Str());
+    return 0;
+  }
+  if (command == L"combo") {
+    if (rest.empty()) return Fail("usage: combo <height>");
+    const ComboReference combo = MeasureStandardCombo(static_cast<int>(ParseNumber(rest[0])));
+    Print(Object()
+              .Add("total_height", Num(combo.totalHeight))
+              .Add("item_height", Num(combo.itemHeight))
               .Str());
     return 0;
   }

@@ -54,7 +54,7 @@ UINT SystemDpi() {
 UINT WindowDpi(HWND window) {
   // Windows 10 1607 and later; looked up so that the program still starts on older systems.
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+  const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT dpi = getDpiForWindow != nullptr && window != nullptr ? getDpiForWindow(window) : 0;
   return dpi != 0 ? dpi : SystemDpi();

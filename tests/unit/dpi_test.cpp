@@ -105,15 +105,7 @@ class DpiTest : public appearance::ShownWindowTest {
     return made.lfHeight;
   }
 
-  static SIZE Extent(HFONT font, const std::wstring& text) {
-    const HDC screen = ::GetDC(nullptr);
-    const HGDIOBJ before = ::SelectObject(screen, font);
-    SIZE size{};
-    ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(screen, before);
-    ::ReleaseDC(nullptr, screen);
-    return size;
-  }
+  static SIZE Extent(HFONT font, const std::wstring& text) { return qvtest::TextExtent(font, text); }
 
   static std::wstring TextOf(HWND window) {
     wchar_t text[256] = {};

@@ -137,25 +137,11 @@ HFONT MakeFont(const char* face, int height, int weight) {
 }
 
 Picture DrawnText(HFONT font, const std::string& text, COLORREF ink, COLORREF paper) {
-  const HDC screen = ::GetDC(nullptr);
-  const HGDIOBJ previous = ::SelectObject(screen, font);
-  SIZE size{};
-  ::GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &size);
-  ::SelectObject(screen, previous);
-  ::ReleaseDC(nullptr, screen);
-
-  // Room on every side for glyphs that reach outside their cells.
-  Canvas canvas(size.cx + 16, size.cy + 16);
-  const HBRUSH brush = ::CreateSolidBrush(paper);
-  const RECT all{0, 0, size.cx + 16, size.cy + 16};
-  ::FillRect(canvas.dc(), &all, brush);
-  ::DeleteObject(brush);
-  const HGDIOBJ before = ::SelectObject(canvas.dc(), font);
-  ::SetBkMode(canvas.dc(), TRANSPARENT);
-  ::SetTextColor(canvas.dc(), ink);
-  ::TextOutA(canvas.dc(), 0, 0, text.c_str(), static_cast<int>(text.size()));
-  ::SelectObject(canvas.dc(), before);
-  return canvas.Read();
+  // A narrow text as the system reads it: in its own code page.
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return DrawnText(font, wide, ink, paper);
 }
 
 HFONT MakeFont(const wchar_t* face, int height, int weight) {
@@ -168,13 +154,18 @@ HFONT MakeFont(const wchar_t* face, int height, int weight) {
   return ::CreateFontIndirectW(&font);
 }
 
-Picture DrawnText(HFONT font, const std::wstring& text, COLORREF ink, COLORREF paper) {
+SIZE TextExtent(HFONT font, const std::wstring& text) {
   const HDC screen = ::GetDC(nullptr);
   const HGDIOBJ previous = ::SelectObject(screen, font);
   SIZE size{};
   ::GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
   ::SelectObject(screen, previous);
   ::ReleaseDC(nullptr, screen);
+  return size;
+}
+
+Picture DrawnText(HFONT font, const std::wstring& text, COLORREF ink, COLORREF paper) {
+  const SIZE size = TextExtent(font, text);
 
   Canvas canvas(size.cx + 16, size.cy + 16);
   const HBRUSH brush = ::CreateSolidBrush(paper);

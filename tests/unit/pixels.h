@@ -56,10 +56,12 @@ HFONT MakeFont(const char* face, int height, int weight = FW_NORMAL);
 // The same through the wide functions, as the program's Unicode windows draw: independent of the
 // system's code page.
 HFONT MakeFont(const wchar_t* face, int height, int weight = FW_NORMAL);
+// The width and height of text on one line in that font.
+SIZE TextExtent(HFONT font, const std::wstring& text);
 Picture DrawnText(HFONT font, const std::wstring& text, COLORREF ink, COLORREF paper);
 
-// text drawn in ink on paper with its cell's top-left corner at 0,0 (TextOutA), in a picture wide
-// and tall enough for it.
+// text drawn in ink on paper with its cell's top-left corner at 0,0, in a picture wide and tall
+// enough for it; a narrow text is read in the system's code page, as the narrow functions read it.
 Picture DrawnText(HFONT font, const std::string& text, COLORREF ink, COLORREF paper);
 // The height of one line of text in that font.
 int LineHeight(HFONT font);

@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace qv {
@@ -58,6 +59,16 @@ UINT WindowDpi(HWND window) {
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
   const UINT dpi = getDpiForWindow != nullptr && window != nullptr ? getDpiForWindow(window) : 0;
   return dpi != 0 ? dpi : SystemDpi();
+}
+
+bool IsOwnWritableMemory(const void* address, std::size_t size) {
+  MEMORY_BASIC_INFORMATION region{};
+  if (address == nullptr || ::VirtualQuery(address, &region, sizeof(region)) == 0 || region.State != MEM_COMMIT ||
+      (region.Protect & (PAGE_READWRITE | PAGE_WRITECOPY)) == 0 || (region.Protect & PAGE_GUARD) != 0) {
+    return false;
+  }
+  const auto end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+  return reinterpret_cast<std::uintptr_t>(address) + size <= end;
 }
 
 bool IsDeviceContext(HDC dc) {

@@ -47,6 +47,10 @@ UINT WindowDpi(HWND window);
 // The dots per inch the system's own fonts and metrics are made for.
 UINT SystemDpi();
 
+// Whether size bytes at address are committed, writable memory of this process: what a pointer that
+// the system passes must be, and what one that another program forged seldom is.
+bool IsOwnWritableMemory(const void* address, std::size_t size);
+
 // A device context of this process: what a paint or colour message must carry before it is drawn on.
 bool IsDeviceContext(HDC dc);
 LONG_PTR ReplaceUserSlot(HWND window, LONG_PTR value);

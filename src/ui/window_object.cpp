@@ -14,15 +14,8 @@ WindowObject::~WindowObject() {
 WindowObject* WindowObject::BoundTo(HWND window) {
   const LONG_PTR slot = platform::UserSlot(window);
   if (slot == 0) return nullptr;
-  // Readable memory of this process first, then the object's own marks.
-  MEMORY_BASIC_INFORMATION region{};
-  const void* address = reinterpret_cast<const void*>(slot);
-  if (::VirtualQuery(address, &region, sizeof(region)) == 0 || region.State != MEM_COMMIT ||
-      (region.Protect & (PAGE_READWRITE | PAGE_WRITECOPY)) == 0 || (region.Protect & PAGE_GUARD) != 0) {
-    return nullptr;
-  }
-  const auto end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
-  if (static_cast<std::uintptr_t>(slot) + sizeof(WindowObject) > end) return nullptr;
+  // Memory of this process first, then the object's own marks.
+  if (!platform::IsOwnWritableMemory(reinterpret_cast<const void*>(slot), sizeof(WindowObject))) return nullptr;
   auto* object = reinterpret_cast<WindowObject*>(slot);
   return object->self_ == object && object->hwnd_ == window ? object : nullptr;
 }

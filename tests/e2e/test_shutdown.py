@@ -114,6 +114,18 @@ class RequestsFromOtherPrograms(unittest.TestCase):
         self.assertTrue(self.app.running())
         self.assertTrue(self.app.dump()["visible"])
 
+    def test_a_forged_scale_change_changes_nothing(self):
+        """WM_DPICHANGED carries a pointer to a rectangle: from another program it points nowhere the
+        program may read, and the window stays as it is."""
+        before = self.app.dump()["window"]
+        # 144 dots per inch; addresses another process cannot mean: none, low, kernel space.
+        for pointer in (0, 0x10, 0x12345678, 0xFFFFFFF0):
+            self.app.send("main", q.WM_DPICHANGED, 144 | 144 << 16, pointer)
+            self.assertTrue(self.app.post("main", q.WM_DPICHANGED, 144 | 144 << 16, pointer)["posted"])
+        readout_follows_pointer(self.app, 600, 500)
+        self.assertTrue(self.app.running())
+        self.assertEqual(self.app.dump()["window"], before)
+
     def test_query_end_session_is_granted_and_nothing_else(self):
         answer = self.app.send("main", q.WM_QUERYENDSESSION, 0, 0)
         self.assertTrue(answer["sent"])

@@ -5,6 +5,7 @@ through the inspector, and what users rely on is in tests/e2e/published.py."""
 # Messages.
 WM_CLOSE = 0x0010
 WM_QUERYENDSESSION = 0x0011
+WM_DPICHANGED = 0x02E0
 WM_COMMAND = 0x0111
 WM_SYSCOMMAND = 0x0112
 WM_TIMER = 0x0113

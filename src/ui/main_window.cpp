@@ -212,9 +212,12 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
       }
       return Next(message, wParam, lParam);
-    case WM_DPICHANGED:
-      if (lParam != 0) OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+    case WM_DPICHANGED: {
+      // The system passes a rectangle of this process; another program may send any number.
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      if (platform::IsOwnWritableMemory(suggested, sizeof(RECT))) OnDpiChanged(HIWORD(wParam), *suggested);
       return 0;
+    }
     case kDestroyRequest:
       if (destroyPending_) {
         destroyPending_ = false;
@@ -263,7 +266,9 @@ SIZE MainWindow::OuterSize() const {
 }
 
 void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  if (dpi == 0) return;
+  // From a quarter of the standard scaling to ten times it: more is no display's, and nothing a
+  // window of this size could be drawn at.
+  if (dpi < kDescriptionDpi / 4 || dpi > kDescriptionDpi * 10) return;
   // First the scaling: the size limits the move asks for come from it.
   dpi_ = dpi;
   ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,

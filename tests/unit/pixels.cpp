@@ -127,13 +127,10 @@ void RepaintNow(HWND window) {
 }
 
 HFONT MakeFont(const char* face, int height, int weight) {
-  LOGFONTA font{};
-  font.lfHeight = -height;
-  font.lfWeight = weight;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfQuality = PROOF_QUALITY;
-  ::lstrcpynA(font.lfFaceName, face, LF_FACESIZE);
-  return ::CreateFontIndirectA(&font);
+  // A narrow face name as the system reads it: in its own code page.
+  wchar_t wide[LF_FACESIZE] = {};
+  ::MultiByteToWideChar(CP_ACP, 0, face, -1, wide, LF_FACESIZE - 1);
+  return MakeFont(wide, height, weight);
 }
 
 Picture DrawnText(HFONT font, const std::string& text, COLORREF ink, COLORREF paper) {

@@ -25,6 +25,12 @@ void Control::Describe(const ControlDescription& description, ControlHost& host)
   host_ = &host;
 }
 
+bool Control::CreateOwnWindow(const wchar_t* className, const wchar_t* text, DWORD style, HWND parent) {
+  const RECT place = PlaceAt(host().dpi());
+  return CreateBound(platform(), 0, className, text, style, place.left, place.top, place.right - place.left,
+                     place.bottom - place.top, parent, description().number) != nullptr;
+}
+
 RECT Control::PlaceAt(UINT dpi, int height) const {
   const ControlDescription& d = description();
   const int left = ScaledToDpi(d.left, dpi);

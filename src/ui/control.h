@@ -56,6 +56,8 @@ class Control : public WindowObject {
   // One of the system's controls at this control's place in its row's font, with its procedure
   // taken over.
   bool CreateSystemControl(const wchar_t* className, const char* text, DWORD style, int height, HWND parent);
+  // A window of one of the program's own classes at this control's place, bound to this control.
+  bool CreateOwnWindow(const wchar_t* className, const wchar_t* text, DWORD style, HWND parent);
   const ControlHost& host() const { return *host_; }
   Platform& platform() const;
 

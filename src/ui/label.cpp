@@ -17,9 +17,7 @@ bool Label::RegisterWindowClass() {
 
 bool Label::Create(HWND parent) {
   MakeFont();
-  const RECT place = PlaceAt(host().dpi());
-  return CreateBound(platform(), 0, kLabelClass, caption_.c_str(), ChildStyle(), place.left, place.top,
-                     place.right - place.left, place.bottom - place.top, parent, description().number) != nullptr;
+  return CreateOwnWindow(kLabelClass, caption_.c_str(), ChildStyle(), parent);
 }
 
 void Label::SetCaption(const char* text) {

@@ -11,6 +11,13 @@ namespace {
 
 constexpr char kNoSuchWindow[] = "指定窗口或窗口组件不存在或尚未载入";
 
+// A window of that outer size in the middle of the primary screen.
+RECT CentredOnScreen(SIZE size) {
+  const int left = (::GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2;
+  const int top = (::GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2;
+  return {left, top, left + size.cx, top + size.cy};
+}
+
 template <typename T, std::size_t N>
 T* NextFree(std::array<T, N>& slots, std::size_t& used) {
   return used < N ? &slots[used++] : nullptr;
@@ -125,21 +132,19 @@ bool MainWindow::CreateWindowAndControls() {
   }
   const WindowDescription& description = kMainWindowDescription;
   dpi_ = platform::WindowDpi(nullptr);
-  SIZE size = OuterSize();
-  const WideText<64> caption(description.caption);
-  if (CreateBound(platform_, 0, kMainWindowClass, caption.c_str(), description.style,
-                  (::GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2, (::GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2,
-                  size.cx, size.cy, nullptr, 0) == nullptr) {
+  const RECT first = CentredOnScreen(OuterSize());
+  const WideText<Control::kTextCapacity> caption(description.caption);
+  if (CreateBound(platform_, 0, kMainWindowClass, caption.c_str(), description.style, first.left, first.top,
+                  first.right - first.left, first.bottom - first.top, nullptr, 0) == nullptr) {
     return false;
   }
   // The display the window came up on decides its scaling.
   dpi_ = platform::WindowDpi(hwnd());
-  size = OuterSize();
+  const RECT place = CentredOnScreen(OuterSize());
   RECT outer;
   ::GetWindowRect(hwnd(), &outer);
-  if (outer.right - outer.left != size.cx || outer.bottom - outer.top != size.cy) {
-    ::MoveWindow(hwnd(), (::GetSystemMetrics(SM_CXSCREEN) - size.cx) / 2,
-                 (::GetSystemMetrics(SM_CYSCREEN) - size.cy) / 2, size.cx, size.cy, FALSE);
+  if (outer.right - outer.left != place.right - place.left || outer.bottom - outer.top != place.bottom - place.top) {
+    ::MoveWindow(hwnd(), place.left, place.top, place.right - place.left, place.bottom - place.top, FALSE);
   }
   icons_.Load();
   ::SendMessageW(hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icons_.large()));

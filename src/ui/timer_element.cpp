@@ -14,9 +14,7 @@ void TimerElement::Describe(const ControlDescription& description, ControlHost& 
 bool TimerElement::RegisterWindowClass() { return platform::RegisterOwnWindowClass(kTimerClass, Entry, 0); }
 
 bool TimerElement::Create(HWND parent) {
-  const RECT place = PlaceAt(host().dpi());
-  return CreateBound(platform(), 0, kTimerClass, L"", WS_CHILD | WS_CLIPSIBLINGS, place.left, place.top,
-                     place.right - place.left, place.bottom - place.top, parent, description().number) != nullptr;
+  return CreateOwnWindow(kTimerClass, L"", WS_CHILD | WS_CLIPSIBLINGS, parent);
 }
 
 void TimerElement::ApplyDpi(UINT dpi) {

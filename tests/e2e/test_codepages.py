@@ -10,7 +10,6 @@ Japanese forms of the face under ja_JP.
 
 import json
 import shutil
-import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -18,7 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
-from support.screen import CONVERT, steady_crop  # noqa: E402
+from support.screen import window_picture  # noqa: E402
 from test_shutdown import current_directory  # noqa: E402
 
 # code page: the locale that gives it
@@ -32,10 +31,6 @@ STOCK_FONT_CONTROLS = ("按钮1", "按钮2", "按钮5", "组合框1", "组合框
 
 def environment(code_page):
     return {"LANG": LOCALES[code_page], "FC_LANG": "zh-cn"}
-
-
-def build_name():
-    return "i686" if q.EXE == q.EXE_I686 else "x86_64"
 
 
 def fatal_probe():
@@ -67,11 +62,7 @@ class Run:
             q.wait_until(lambda: self.text_of("标签6") == self.readout, 5, message="the readout")
             self.dump = self.app.dump()
             self.rect = self.dump["window"]
-            out = q.OUTPUT_DIR / f"codepage-{code_page}.png"
-            self.picture = steady_crop(self.rect, out)
-            # At twice the size, for a person to look at.
-            subprocess.run([CONVERT, str(out), "-scale", "200%", str(out.with_name(f"codepage-{code_page}-x2.png"))],
-                           check=True, timeout=30)
+            self.picture = window_picture(self.rect, f"codepage-{code_page}")
             self.narrow = self.app.inspect("narrow", P.CAPTION.encode(P.CAPTION_CODE_PAGE).hex())
         finally:
             self.app.close_expecting_success()

@@ -10,7 +10,6 @@ positions, which are physical pixels at every setting. Pictures of the window at
 QV_OUTPUT_DIR/dpi-<n>.png, and at twice the size to dpi-<n>-x2.png, for a person to look at.
 """
 
-import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -20,7 +19,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from support.dpi import display_scaling, scaled  # noqa: E402
-from support.screen import CONVERT, steady_crop  # noqa: E402
+from support.screen import window_picture  # noqa: E402
 from support.target import PRESSES  # noqa: E402
 from support.xinput import click_args, move_args  # noqa: E402
 from test_window import COMBO_CREATED_HEIGHT, CONTROLS, is_dark_green  # noqa: E402
@@ -202,11 +201,7 @@ class Run:
         return ink_of(self.picture, self.shown_part(control["screen"]), holes, CAPTIONS[name].ink)
 
     def take_picture(self):
-        out = q.OUTPUT_DIR / f"dpi-{self.dpi}.png"
-        picture = steady_crop(self.dump["window"], out)
-        subprocess.run([CONVERT, str(out), "-scale", "200%", str(out.with_name(f"dpi-{self.dpi}-x2.png"))],
-                       check=True, timeout=30)
-        return picture
+        return window_picture(self.dump["window"], f"dpi-{self.dpi}")
 
     def readout_points(self):
         # The desktop's corners and the middle of the exit button, which moves with the scaling.

@@ -61,6 +61,16 @@ def steady_crop(rect, path, timeout=5.0):
     return wait_until(agreed, timeout, 0.03, f"a steady picture of {rect}")
 
 
+def window_picture(rect, name, timeout=5.0):
+    """A steady picture of a window's screen rect, saved as QV_OUTPUT_DIR/<name>.png and, for a person
+    to look at, at twice the size as <name>-x2.png; returns its Pixels."""
+    path = output_dir() / f"{name}.png"
+    picture = steady_crop(rect, path, timeout)
+    subprocess.run([CONVERT, str(path), "-scale", "200%", str(path.with_name(f"{name}-x2.png"))], check=True,
+                   timeout=30)
+    return picture
+
+
 def screenshot_when(name, ready, timeout=5.0):
     """Takes screenshots until ready(Image) is true, as once a window has been drawn; returns
     (path, Image). On a timeout the last screenshot stays on disk."""

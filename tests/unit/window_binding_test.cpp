@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "platform/folder.h"
 #include "published_values.h"
 #include "test_support.h"
 

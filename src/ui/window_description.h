@@ -70,7 +70,6 @@ struct ControlDescription {
   std::span<const char* const> items{};  // combo boxes: in item order
   int selection = 0;
   std::int32_t intervalMs = 0;
-  int tabOrder = 0;  // sorts the focus order; ties keep reverse control order
 };
 
 struct WindowDescription {

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 namespace published {
 
@@ -63,17 +62,6 @@ inline constexpr std::array<Control, 15> kControls{{
     {"分组框3", ctl::分组框3, Kind::GroupBox},
     {"分组框1", ctl::分组框1, Kind::GroupBox},
 }};
-
-// Reached only for a name that is not in kControls: not constexpr, so such a call does not compile.
-std::uint32_t NoControlOfThatName();
-
-// The published number of the control named `name`, for tables that name controls as people do.
-consteval std::uint32_t ControlNumber(std::string_view name) {
-  for (const Control& control : kControls) {
-    if (name == control.name) return control.number;
-  }
-  return NoControlOfThatName();
-}
 
 // The name of the control with that number, to say which one a check is about.
 constexpr const char* NameOf(std::uint32_t number) {

@@ -102,7 +102,7 @@ def stopped_on_failure(app):
     try:
         yield
     except BaseException:
-        app.send(q.按钮2, q.BM_CLICK)
+        app.send(P.按钮2, q.BM_CLICK)
         raise
 
 
@@ -207,11 +207,11 @@ class ReadoutAndClicksTest(unittest.TestCase):
 
     def test_every_click_kind_lands_at_the_cursor_and_follows_it_to_another_monitor(self):
         self.assertEqual((monitor_of(LEFT_SPOT), monitor_of(TOP_SPOT)), ("LEFT", "TOP"))
-        self.app.inspect("setsel", hex(q.组合框2), P.interval_item(500))
+        self.app.inspect("setsel", hex(P.组合框2), P.interval_item(500))
         for kind, item in KINDS:
             with self.subTest(kind=item):
-                self.app.inspect("setsel", hex(q.组合框1), kind)
-                self.assertEqual(self.combo_shows(q.组合框1), item)
+                self.app.inspect("setsel", hex(P.组合框1), kind)
+                self.assertEqual(self.combo_shows(P.组合框1), item)
                 self.click_over_two_monitors(kind)
 
     def combo_shows(self, combo):
@@ -292,7 +292,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         self.assertEqual(self.app.dump()["window"], expected, f"after a caption drag by {dx},{dy}")
 
     def readout_on_label(self):
-        x, y = q.center(self.app.control(q.标签6)["screen"])
+        x, y = q.center(self.app.control(P.标签6)["screen"])
         k.readout_follows_pointer(self.app, x, y)
         print(f"window at {self.app.dump()['window']}: readout {x},{y} on its own label")
 
@@ -313,8 +313,8 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         At 500 ms: a tick that read the cursor on 按钮1 before the target saw the pointer arrive
         would put it back there, and at 50 ms a busy target can be that late."""
         rects = {c["id"]: c["screen"] for c in self.app.dump()["controls"]}
-        self.start_and_stop(500, lambda: q.xdotool(*click_args(q.center(rects[q.按钮1])), *move_args(BUTTON_SPOT)),
-                            lambda: q.xdotool(*click_args(q.center(rects[q.按钮2])), *move_args(BUTTON_SPOT)),
+        self.start_and_stop(500, lambda: q.xdotool(*click_args(q.center(rects[P.按钮1])), *move_args(BUTTON_SPOT)),
+                            lambda: q.xdotool(*click_args(q.center(rects[P.按钮2])), *move_args(BUTTON_SPOT)),
                             "按钮1 and 按钮2")
 
     def hot_keys_start_and_stop_clicking(self):
@@ -324,7 +324,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
 
     def start_and_stop(self, interval_ms, start, stop, what):
         """Clicking every `interval_ms` begins with start() and lands on the target at the pointer; stop() ends it."""
-        self.app.inspect("setsel", hex(q.组合框2), P.interval_item(interval_ms))
+        self.app.inspect("setsel", hex(P.组合框2), P.interval_item(interval_ms))
         quiet, within = {50: (FAST_QUIET_MS, FAST_STOP_WITHIN_MS), 500: (QUIET_MS, STOP_WITHIN_MS)}[interval_ms]
         started = now_ms()
         with stopped_on_failure(self.app):

@@ -99,7 +99,7 @@ class TheRunningProgram(unittest.TestCase):
 
     def notify(self, message, hotkey_id):
         """Sends `message` with a hot-key id to 标签3 from this process; returns once it was handled."""
-        answer = self.app.send(P.CONTROLS["标签3"], message, hotkey_id, 0)
+        answer = self.app.send(P.标签3, message, hotkey_id, 0)
         self.assertTrue(answer["sent"], f"message {message:#x} to 标签3: {answer}")
         return now_ms()
 
@@ -107,7 +107,7 @@ class TheRunningProgram(unittest.TestCase):
         q.stays(lambda: self.target.times(since), [], QUIET_S, f"presses after {what}")
 
     def test_label_notify_and_the_hot_key_ids(self):
-        answer = self.app.inspect("setsel", hex(q.组合框2), FAST_ITEM)
+        answer = self.app.inspect("setsel", hex(P.组合框2), FAST_ITEM)
         self.assertEqual(answer["result"], FAST_ITEM)
         q.mouse_move(*SPOT)
         others = ", ".join(hex(n) for n in NOT_LABEL_NOTIFY)

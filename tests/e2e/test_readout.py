@@ -69,7 +69,7 @@ class ReadoutTest(unittest.TestCase):
         # Another process moves the cursor far more often than the readout ticks and notes every new
         # text of 标签6; beside it a SetTimer(100 ms) of its own gives the platform's pace for that period.
         left, right, y = PACE_ROW
-        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, pace.PACE_SECONDS * 1000, PACE_ROW)
+        answer = pace.follow(self.app.pid, P.标签6, READOUT_PERIOD_MS, pace.PACE_SECONDS * 1000, PACE_ROW)
         texts, ticks = answer["texts"], answer["ticks"]
         self.assertGreaterEqual(len(ticks), pace.PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
         self.assertGreaterEqual(answer["moves"], 5 * len(texts), "the cursor moved less often than the readout showed it")
@@ -83,8 +83,8 @@ class ReadoutTest(unittest.TestCase):
         with q.ClickTarget(q.UPPER_LEFT, seconds=60, name="readout-target") as target:
             start = (60, 50)
             self.assertEqual(self.move_and_read(*start), "60,50")
-            self.app.inspect("setsel", hex(q.组合框2), P.interval_item(1000))
-            self.app.inspect("click", hex(q.按钮1))
+            self.app.inspect("setsel", hex(P.组合框2), P.interval_item(1000))
+            self.app.inspect("click", hex(P.按钮1))
             try:
                 q.wait_until(lambda: any(e[0] == "LDOWN" for e in target.events()), 4,
                              message="the first click on the target")
@@ -97,7 +97,7 @@ class ReadoutTest(unittest.TestCase):
                              message="a click after the pointer moves")
                 self.assertEqual(self.readout(), "117,93")
             finally:
-                self.app.send(q.按钮2, q.BM_CLICK)  # sent: handled once it returns
+                self.app.send(P.按钮2, q.BM_CLICK)  # sent: handled once it returns
 
     def test_draws_black_text_over_a_white_copy(self):
         label = self.label["screen"]

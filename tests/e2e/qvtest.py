@@ -15,6 +15,7 @@ from support.env import (WineError, output_dir, prefix_processes, require_enviro
                          stays, wait_until, wine, wine_loader, windows_path)
 from support.geometry import Area, center  # noqa: E402,F401
 from support.inspector import CONSTANTS, INSPECTOR, Inspector, Process, Quorvin, inspect  # noqa: E402,F401
+from support.program_case import ProgramCase  # noqa: E402,F401
 from support.runner import end_leftovers, main  # noqa: E402,F401
 from support.screen import STOP_ICON_RED, TEXT_RED, Image, is_red, screenshot, screenshot_when  # noqa: E402,F401
 from support.target import LOWER_LEFT, UPPER_LEFT, UPPER_RIGHT, ClickTarget  # noqa: E402,F401

@@ -31,19 +31,18 @@ def left_downs(target):
     return [e for e in target.events() if e[0] == "LDOWN"]
 
 
-class OneWindowTest(unittest.TestCase):
+class OneWindowTest(q.ProgramCase):
     """Checks that share one running program; each begins with the window in front."""
 
+    pointer_at = ()
+    end_checked = True
+
     @classmethod
-    def setUpClass(cls):
-        cls.app, cls.dump = start()
+    def prepare(cls):
+        k.wait_settled(cls.app)
         # Before any key or click.
         q.wait_until(lambda: k.focused_control(cls.app), 3, 0.05, "a focused control")
         cls.first_focus = k.focused_control(cls.app)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.close_expecting_success()
 
     def setUp(self):
         self.assertTrue(self.app.running(), "quorvin has ended")

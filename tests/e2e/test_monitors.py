@@ -160,30 +160,18 @@ class WineSeesTheLayoutTest(unittest.TestCase):
                     self.assertEqual(seen[-1], expected, f"the cursor with the X pointer at {px},{py}")
 
 
-class ReadoutAndClicksTest(unittest.TestCase):
+class ReadoutAndClicksTest(q.ProgramCase):
     """One program on the primary; click targets on the left and the upper monitor."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.targets = []
-        try:
-            cls.app.wait_window()
-            for area in (LEFT_TARGET, TOP_TARGET):
-                cls.targets.append(q.ClickTarget(area, seconds=300, name="monitors-target"))
-        except BaseException:
-            cls.tearDownClass()
-            raise
-        cls.left, cls.top = cls.targets
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        for target in cls.targets:
-            target.kill()
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.left = cls.keep(q.ClickTarget(LEFT_TARGET, seconds=300, name="monitors-target"))
+        cls.top = cls.keep(q.ClickTarget(TOP_TARGET, seconds=300, name="monitors-target"))
 
     def readout(self):
-        return self.app.control(q.标签6)["text"]
+        return self.app.control(P.标签6)["text"]
 
     def expect_readout(self, point, text):
         q.mouse_move(*point)
@@ -248,29 +236,18 @@ class ReadoutAndClicksTest(unittest.TestCase):
                   f"(client {events[0][2]},{events[0][3]})")
 
 
-class WindowOnAnotherMonitorTest(unittest.TestCase):
+class WindowOnAnotherMonitorTest(q.ProgramCase):
     """The window opens on the primary and works wherever it is dragged."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.target = None
-        try:
-            cls.opened = cls.app.wait_window()
-            cls.target = q.ClickTarget(BUTTON_TARGET, seconds=300, name="monitors-buttons")
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        if cls.target:
-            cls.target.kill()
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.target = cls.keep(q.ClickTarget(BUTTON_TARGET, seconds=300, name="monitors-buttons"))
 
     def test_1_opens_centred_on_the_primary_monitor(self):
-        self.assertEqual(self.opened["screen_size"], list(PRIMARY_SIZE))
-        self.assertEqual(self.opened["window"], OPENED)
+        self.assertEqual(self.dump["screen_size"], list(PRIMARY_SIZE))
+        self.assertEqual(self.dump["window"], OPENED)
 
     def test_2_dragged_to_another_monitor_it_still_works(self):
         self.assertEqual(monitor_of(BUTTON_SPOT), "LEFT")

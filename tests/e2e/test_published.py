@@ -61,22 +61,13 @@ class TheHeader(unittest.TestCase):
                 self.assertEqual(shown(header), shown(published), f"{what}: src/published/ against published.py")
 
 
-class TheRunningProgram(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        q.pointer_into_desktop(*SPOT)
-        cls.app = q.Quorvin()
-        try:
-            cls.dump = cls.app.wait_window()
-            cls.target = q.ClickTarget(q.UPPER_RIGHT, seconds=120, name="published-target")
-        except BaseException:
-            cls.app.kill()
-            raise
+class TheRunningProgram(q.ProgramCase):
+    pointer_at = SPOT
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        cls.target.kill()
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.target = cls.keep(q.ClickTarget(q.UPPER_RIGHT, seconds=120, name="published-target"))
 
     def by_number(self):
         return {c["id"]: c for c in self.dump["controls"]}

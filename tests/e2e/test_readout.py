@@ -5,7 +5,6 @@ pixel right and down."""
 
 import re
 import time
-import unittest
 
 import published as P
 import qvtest as q
@@ -23,20 +22,16 @@ READOUT_PERIOD_MS = 100
 PACE_ROW = (100, 700, 560)
 
 
-class ReadoutTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        q.pointer_into_desktop()
-        cls.app = q.Quorvin()
-        cls.dump = cls.app.wait_window()
-        cls.label = cls.app.control(q.标签6, cls.dump)
+class ReadoutTest(q.ProgramCase):
+    pointer_at = ()
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.label = cls.app.control(P.标签6, cls.dump)
 
     def readout(self):
-        return self.app.control(q.标签6)["text"]
+        return self.app.control(P.标签6)["text"]
 
     def move_and_read(self, x, y):
         """Moves the pointer to (x, y); returns the readout once it shows "x,y" or after the deadline."""

@@ -96,15 +96,7 @@ class UserEndsTheProgram(unittest.TestCase):
                 self.assert_ends_with_zero(app, timeout=5)
 
 
-class RequestsFromOtherPrograms(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.app.wait_window()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.kill()
+class RequestsFromOtherPrograms(q.ProgramCase):
 
     def test_foreign_destroy_request_is_ignored(self):
         self.assertTrue(self.app.post("main", P.DESTROY_REQUEST)["posted"])

@@ -7,7 +7,6 @@ person would (drag the caption, drag the border, try to maximise).
 
 import struct
 import sys
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -107,17 +106,12 @@ def height(r):
     return r[3] - r[1]
 
 
-class MainWindowAsOpened(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        q.pointer_into_desktop(700, 550)
-        cls.app = q.Quorvin()
-        cls.dump = cls.app.wait_window()
-        cls.controls = {c["id"]: c for c in cls.dump["controls"]}
+class MainWindowAsOpened(q.ProgramCase):
+    pointer_at = (700, 550)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.app.kill()
+    def prepare(cls):
+        cls.controls = {c["id"]: c for c in cls.dump["controls"]}
 
     # The caption, the control numbers and the list items: test_published.py.
     def test_class(self):
@@ -253,27 +247,18 @@ class MainWindowAsOpened(unittest.TestCase):
         def red_in(pixels):
             return sum(q.is_red(p, q.TEXT_RED) for p in pixels)
 
-        for cid in (C["分组框3"], C["分组框4"], C["分组框6"]):
+        for cid in (P.分组框3, P.分组框4, P.分组框6):
             with self.subTest(group_caption=hex(cid)):
                 self.assertGreaterEqual(red_in(pixels_of(cid, rows=14)), 15, f"red caption ({shot})")
-        self.assertGreaterEqual(red_in(pixels_of(C["标签4"])), 15, f"red signature ({shot})")
-        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(C["标签7"]))), 15, f"green greeting ({shot})")
-        self.assertEqual(red_in(pixels_of(C["按钮1"])), 0, "buttons keep the system colours")
+        self.assertGreaterEqual(red_in(pixels_of(P.标签4)), 15, f"red signature ({shot})")
+        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(P.标签7))), 15, f"green greeting ({shot})")
+        self.assertEqual(red_in(pixels_of(P.按钮1)), 0, "buttons keep the system colours")
         print(f"\n  screenshot: {shot}; caption icon difference {score:.1f} (upside down {upside_down:.1f})",
               file=sys.stderr)
 
 
-class FrameDrivenWithTheMouse(unittest.TestCase):
+class FrameDrivenWithTheMouse(q.ProgramCase):
     """The user can move the window but neither resize nor maximise it."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.app.wait_window()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.kill()
 
     def window(self):
         return self.app.dump()["window"]

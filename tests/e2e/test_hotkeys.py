@@ -79,6 +79,19 @@ class HotkeyCase(unittest.TestCase):
     copies = ()
 
     @classmethod
+    def setUpClass(cls):
+        cls.copies = ()
+        try:
+            cls.start_copies()
+        except BaseException:
+            cls.tearDownClass()  # unittest skips it after a failed setUpClass
+            raise
+
+    @classmethod
+    def start_copies(cls):
+        """Starts the copies the class's checks share, with start_copy; none here."""
+
+    @classmethod
     def start_copy(cls, kind=LEFT_SINGLE, interval_ms=PERIOD):
         app = q.Quorvin()
         cls.copies += (app,)
@@ -230,14 +243,9 @@ class OneCopyCase(HotkeyCase):
     """One copy set to left single clicks at 500 ms; another application is active and the pointer rests on the target."""
 
     @classmethod
-    def setUpClass(cls):
-        cls.copies = ()
-        try:
-            cls.app = cls.start_copy(LEFT_SINGLE, PERIOD)
-            cls.let_other_application_work(cls.app)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    def start_copies(cls):
+        cls.app = cls.start_copy(LEFT_SINGLE, PERIOD)
+        cls.let_other_application_work(cls.app)
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
@@ -328,15 +336,10 @@ class SecondCopyTest(HotkeyCase):
     The first copy clicks with the left button, the second with the right one, both every 50 ms."""
 
     @classmethod
-    def setUpClass(cls):
-        cls.copies = ()
-        try:
-            cls.first = cls.start_copy(LEFT_SINGLE, FAST)
-            cls.second = cls.start_copy(RIGHT_SINGLE, FAST)
-            cls.let_other_application_work(cls.first)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    def start_copies(cls):
+        cls.first = cls.start_copy(LEFT_SINGLE, FAST)
+        cls.second = cls.start_copy(RIGHT_SINGLE, FAST)
+        cls.let_other_application_work(cls.first)
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)

@@ -24,9 +24,9 @@ constexpr auto kMainWindowBindings = std::to_array<EventBinding>({
 
 constexpr auto kTables = std::to_array<WindowEventTable>({{kMainWindowNumber, kMainWindowBindings}});
 
-// F7 does what the start button does and F8 what the stop button does, from any application.
+// F7 starts as the start button does and F8 stops as the stop button does, from any application.
 constexpr auto kHotkeys = std::to_array<HotkeyBinding>({
-    {VK_F7, &StartStopHotkeys::f7, OnStartButton},
+    {VK_F7, &StartStopHotkeys::f7, OnStartKey},
     {VK_F8, &StartStopHotkeys::f8, OnStopButton},
 });
 

@@ -16,7 +16,10 @@ using Answer = std::optional<std::int32_t>;
 
 // MainWindow's window-ready event: registers the hot keys, in table order.
 Answer OnWindowReady(Program& program, Arguments arguments);
+// The start button's click; a click the program injected itself starts nothing while clicking is off.
 Answer OnStartButton(Program& program, Arguments arguments);
+// F7: starts whatever input was handled last.
+Answer OnStartKey(Program& program, Arguments arguments);
 Answer OnStopButton(Program& program, Arguments arguments);
 Answer OnExitButton(Program& program, Arguments arguments);
 Answer OnIntervalChosen(Program& program, Arguments arguments);

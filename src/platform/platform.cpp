@@ -20,12 +20,18 @@ bool Platform::QueryCursor(POINT& point) { return ::GetCursorPos(&point) != FALS
 void Platform::MoveCursor(int x, int y) { ::SetCursorPos(x, y); }
 
 void Platform::SendButtonEvent(DWORD flag, int dx, int dy) {
-  ::mouse_event(flag, static_cast<DWORD>(dx), static_cast<DWORD>(dy), 0, 0);
+  ::mouse_event(flag, static_cast<DWORD>(dx), static_cast<DWORD>(dy), 0, kOwnInputMark);
 }
 
 namespace platform {
 
 HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+
+bool HandlingOwnInput() {
+  // The extra information is that of the last message taken from the queue; a message another thread
+  // sends meanwhile (BM_CLICK from another program) is not that input.
+  return ::InSendMessage() == FALSE && static_cast<ULONG_PTR>(::GetMessageExtraInfo()) == kOwnInputMark;
+}
 
 bool RegisterOwnWindowClass(const wchar_t* name, WNDPROC procedure, UINT style) {
   WNDCLASSEXW windowClass{};

@@ -9,6 +9,10 @@ namespace qv {
 
 // The system services whose results a test must see or force. The program's own instance passes
 // every call straight to the system; a test derives from it and overrides what it needs.
+// Carried by every button event the program injects (mouse_event's extra information), so that the
+// program can tell its own clicks from a person's when they come back to its own window.
+inline constexpr ULONG_PTR kOwnInputMark = 0x51564B43;
+
 class Platform {
  public:
   Platform() = default;
@@ -25,13 +29,18 @@ class Platform {
   // False when the system could not tell where the cursor is.
   virtual bool QueryCursor(POINT& point);
   virtual void MoveCursor(int x, int y);
-  // One button event at the cursor's current position; dx and dy travel along unused (no move flag).
+  // One button event at the cursor's current position, marked as the program's own; dx and dy travel
+  // along unused (no move flag).
   virtual void SendButtonEvent(DWORD flag, int dx, int dy);
 };
 
 namespace platform {
 
 HINSTANCE Instance();
+
+// True while the input message being handled came from the program's own button events: it carries
+// kOwnInputMark and was taken from this thread's queue, not sent by another thread.
+bool HandlingOwnInput();
 
 // A window class of the program's own: arrow pointer, no background brush (its windows paint it).
 bool RegisterOwnWindowClass(const wchar_t* name, WNDPROC procedure, UINT style);

@@ -39,7 +39,7 @@ def named_beside_files(text):
 
 
 # What the section names of the system rather than of this program.
-SYSTEM_CALLS = {"SetTimer", "GetCursorPos", "SetCursorPos", "RegisterHotKey", "mouse_event"}
+SYSTEM_CALLS = {"SetTimer", "GetCursorPos", "SetCursorPos", "RegisterHotKey", "mouse_event", "GetMessageExtraInfo"}
 
 
 def defined(code, name):

@@ -5,7 +5,8 @@
 //     watch <count> <ms> [<vk> <downs>]
 //                          hooks, prints {"hooked": ms} and then, once <count> injected presses (and
 //                          <downs> key-downs of the virtual key <vk>, auto-repeats included) were seen
-//                          or <ms> have passed, unhooks and prints
+//                          or <ms> have passed, unhooks and prints (count 0: no mouse hook; no vk:
+//                          no keyboard hook)
 //                          {"presses": [[ms, "LDOWN"|"RDOWN", x, y, extra], ...], "others": n, "downs": n}
 //                          (others: presses that were not injected, such as real X clicks)
 //   After each answer a line "#0". Times in milliseconds on the shared clock (NowMs).
@@ -68,11 +69,13 @@ int CmdWatch(std::size_t count, DWORD ms, DWORD key, std::size_t downs) {
   Watch watch;
   watch.key = key;
   g_watch = &watch;
-  HHOOK hook = SetWindowsHookExW(WH_MOUSE_LL, MouseHook, GetModuleHandleW(nullptr), 0);
+  // Each hook only when asked for: a hook slows down every event of its kind.
+  HHOOK hook = count != 0 ? SetWindowsHookExW(WH_MOUSE_LL, MouseHook, GetModuleHandleW(nullptr), 0) : nullptr;
   HHOOK keyHook = key != 0 ? SetWindowsHookExW(WH_KEYBOARD_LL, KeyHook, GetModuleHandleW(nullptr), 0) : nullptr;
-  if (hook == nullptr || (key != 0 && keyHook == nullptr)) {
+  if ((count != 0 && hook == nullptr) || (key != 0 && keyHook == nullptr)) {
     const DWORD error = GetLastError();
     if (hook != nullptr) UnhookWindowsHookEx(hook);
+    if (keyHook != nullptr) UnhookWindowsHookEx(keyHook);
     g_watch = nullptr;
     return FailWithCode("SetWindowsHookEx failed", error);
   }
@@ -85,7 +88,7 @@ int CmdWatch(std::size_t count, DWORD ms, DWORD key, std::size_t downs) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
-  UnhookWindowsHookEx(hook);
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
   if (keyHook != nullptr) UnhookWindowsHookEx(keyHook);
   g_watch = nullptr;
   std::vector<std::string> presses;

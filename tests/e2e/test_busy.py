@@ -57,21 +57,21 @@ FASTEST = P.interval_item(1)
 PRESSES_PER_TICK = {LEFT_SINGLE: 1, LEFT_DOUBLE: 2, RIGHT_SINGLE: 1, RIGHT_DOUBLE: 2}
 # Clicking counts as going on once this many ticks' presses were seen after F7.
 TICKS_SEEN = 3
-# How long a start may take to show, and how long a program's own stop or end is watched for
-# presses that would say it went on: thirty ticks at the 1 ms setting (Wine's 10 ms).
+# How long a start may take to show, and how long without the program's presses counts as a pause:
+# ten ticks at the 1 ms setting (Wine's 10 ms).
 START_WITHIN_S = 10
 GOES_ON_MS = 100
 # How long Wine answers a cursor query with its own record after a change, not with the X pointer.
 WINE_CURSOR_RECORD_S = 0.12
 # Stop roads.
 F8, NOTIFY, CLICK = "F8", "LabelNotify", "click on 按钮2"
-ROADS = (F8, NOTIFY, CLICK)
 # The places the pointer is left on.
 PLACES = ("按钮1", "按钮2", "按钮5", "组合框1", "组合框2", "标签6", "caption")
 
 # The riskiest case: F8 with the pointer left on the start button, left single clicks. At a fault
-# rate of one try in ten (measured with four busy loops), 45 tries per build miss it less than once
-# in a hundred runs (0.9^45 < 0.01); each build runs them on both desks, so each desk's file runs half.
+# rate of one try in ten (four busy loops), 45 tries per build miss it less than once in a hundred
+# runs (0.9^45 < 0.01); each build runs them on both desks, so each desk's file runs half (the
+# matrix adds one on the Wine desktop).
 START_BUTTON_TRIALS = {"wine": 23, "monitors": 22}
 # The same race by the other stop that is a message: LabelNotify is sent, and sent messages come
 # before input too.
@@ -106,7 +106,7 @@ def matrix(desk):
     return trials
 
 
-# F8 and F7 in turn, this many pairs a trial, with the delay between presses (ms), and trials.
+# F8 and F7 in turn: pairs per trial, seconds between presses, trials.
 ALTERNATIONS, ALTERNATION_PACE_S, ALTERNATION_TRIALS = 6, 0.03, 1
 # F7 held until it went down this often (Xvfb repeats a held key after 660 ms, every 40 ms).
 HELD_DOWNS, HELD_TRIALS = 5, 1
@@ -612,9 +612,11 @@ class WindowTest(BusyCase):
     """Minimised, restored and dragged while clicking onto the target, then F8."""
 
     def clicks_go_on(self, what):
-        since = now_ms()
-        Shared.target.wait_presses(since, TICKS_SEEN, START_WITHIN_S)
-        return since
+        """The program's clicks keep reaching the target."""
+        try:
+            Shared.target.wait_presses(now_ms(), TICKS_SEEN, START_WITHIN_S)
+        except AssertionError as e:
+            raise AssertionError(f"{what}: {e}") from None
 
     def minimise_box(self):
         left, top, right, _ = self.dump["window"]
@@ -632,7 +634,7 @@ class WindowTest(BusyCase):
         self.clicks_go_on("after F7")
         # The minimise box, clicked as a person does, the pointer back on the target at once.
         Shared.x.click(*box)
-        Shared.x.move(*Shared.away)
+        self.pointer_away()
         q.wait_until(lambda: self.app.dump()["iconic"], 10, 0.05, "the window to be minimised")
         self.clicks_go_on("while minimised")
         # Restored as the task bar does it.
@@ -653,6 +655,10 @@ class WindowTest(BusyCase):
         self.assertEqual(after, [], "clicks after F8")
         print(f"dragged by {DRAG_BY} while clicking: the window went from {self.dump['window']} to {dragged}")
         self.assertTrue(self.app.inspect("find")["visible"])
+        if self.app.focus()["in_move_size"]:
+            # A move loop entered on the program's own press on the caption; Escape ends it.
+            Shared.x.key("Escape")
+            q.wait_until(lambda: not self.app.focus()["in_move_size"], 5, 0.02, "the move loop to end")
         self.take(self.app.dump())
 
 

@@ -291,7 +291,7 @@ class BusyCase(unittest.TestCase):
     def close_program():
         if BusyCase.app:
             if BusyCase.app.running():
-                BusyCase.app.send(q.按钮2, q.BM_CLICK)
+                BusyCase.app.send(P.按钮2, q.BM_CLICK)
             BusyCase.app.close_expecting_success()
             BusyCase.app = None
 
@@ -311,7 +311,7 @@ class BusyCase(unittest.TestCase):
             tl, tt, tr, tb = Shared.desk["target"].rect
             if tl < right and left < tr and tt < bottom and top < tb:
                 raise AssertionError(f"the target {Shared.desk['target']} overlaps the window {dump['window']}")
-            app.inspect("setsel", hex(q.组合框2), FASTEST)
+            app.inspect("setsel", hex(P.组合框2), FASTEST)
             BusyCase.kind = None
         except BaseException:
             app.kill()
@@ -329,10 +329,10 @@ class BusyCase(unittest.TestCase):
     def point_of(self, place):
         if place == "caption":
             return k.caption_point(self.dump)
-        return q.center(self.rects[q.CONSTANTS.controls[place]])
+        return q.center(self.rects[P.CONTROLS[place]])
 
     def set_kind(self, kind):
-        answer = self.app.inspect("setsel", hex(q.组合框1), kind)
+        answer = self.app.inspect("setsel", hex(P.组合框1), kind)
         self.assertEqual(answer["result"], kind)
         BusyCase.kind = kind
 
@@ -349,13 +349,13 @@ class BusyCase(unittest.TestCase):
             self.key_seen("F8", VK_F8)
             self.app.send("main", WM_NULL, 0, 0)
         elif road == NOTIFY:
-            answer = self.app.send(q.标签3, P.LABEL_NOTIFY, P.HOTKEY_F8, 0)
-            self.assertEqual(answer, {"sent": True, "result": 0}, "LabelNotify 33002 to 标签3")
+            answer = self.app.send(P.标签3, P.LABEL_NOTIFY, P.HOTKEY_F8, 0)
+            self.assertEqual(answer, {"sent": True, "result": 0}, "LabelNotify with the F8 id to 标签3")
         else:
             # A person aims first: the click comes once Windows has the cursor on the button, or a
             # tick reading Wine's older record of it would move the pointer off between press and
             # release.
-            button = q.center(self.rects[q.按钮2])
+            button = q.center(self.rects[P.按钮2])
             self.pointer_to(button)
             Shared.x.click(*button)
             self.presses_end()
@@ -411,7 +411,7 @@ class BusyCase(unittest.TestCase):
     def stop_for_good(self):
         """After a trial that saw clicks go on: a second stop, and quiet before the next trial."""
         if self.app.running():
-            self.app.send(q.按钮2, q.BM_CLICK)
+            self.app.send(P.按钮2, q.BM_CLICK)
             Shared.target.wait_quiet(0.3)
 
     # --- one trial ----------------------------------------------------------------------------
@@ -431,9 +431,9 @@ class BusyCase(unittest.TestCase):
         """After a failed check: clicking stopped, and what the program's clicks opened closed."""
         if self.app is None or not self.app.running():
             return
-        self.app.send(q.按钮2, q.BM_CLICK)
+        self.app.send(P.按钮2, q.BM_CLICK)
         self.app.send("main", WM_CANCELMODE, 0, 0)
-        for combo in (q.组合框1, q.组合框2):
+        for combo in (P.组合框1, P.组合框2):
             self.app.send(combo, CB_SHOWDROPDOWN, 0, 0)
         Shared.target.wait_quiet(0.3)
 
@@ -503,7 +503,7 @@ class BusyCase(unittest.TestCase):
         dump = self.app.dump()
         selections = {c["id"]: c["selection"] for c in dump["controls"] if "selection" in c}
         # The own clicks land on a combo box's field, never on an item.
-        self.assertEqual(selections, {q.组合框1: kind, q.组合框2: FASTEST}, f"{place}: the selections")
+        self.assertEqual(selections, {P.组合框1: kind, P.组合框2: FASTEST}, f"{place}: the selections")
         if place != "caption":
             self.assertEqual(dump["window"], self.dump["window"], f"{place}: the window moved")
         dropped = [c["id"] for c in dump["controls"] if c.get("dropped")]

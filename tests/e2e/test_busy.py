@@ -460,8 +460,9 @@ class BusyCase(unittest.TestCase):
                 self.pointer_to(point)  # its own click there then stops or ends it, checked below
                 spots = {point}
             else:
-                presses, _ = Shared.watch.presses(wanted, START_WITHIN_S, lambda: self.pointer_to(point))
-                spots = {(p[2], p[3]) for p in presses[-PRESSES_PER_TICK[kind]:]}
+                self.pointer_to(point)
+                presses, _ = Shared.watch.presses(wanted, START_WITHIN_S, lambda: None)
+                spots = {(p[2], p[3]) for p in presses}
         self.assertEqual(spots, {point}, f"{place}: the program's presses landed at {spots}")
         stopped = self.own_click_ends(place, kind) if ends_itself else self.road(road)
         after = self.watch_after_stop(stopped)

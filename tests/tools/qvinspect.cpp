@@ -723,29 +723,11 @@ int Run(std::vector<std::wstring> args) {
 }
 
 int Serve() {
-  std::string line;
-  int c = 0;
-  while ((c = std::fgetc(stdin)) != EOF) {
-    if (c != '\n') {
-      if (c != '\r') line += static_cast<char>(c);
-      continue;
-    }
-    std::vector<std::wstring> args;
-    std::size_t from = 0;
-    while (from <= line.size()) {
-      const std::size_t tab = std::min(line.find('\t', from), line.size());
-      args.push_back(Wide(std::string_view(line).substr(from, tab - from)));
-      from = tab + 1;
-    }
-    line.clear();
+  return ServeLines([](std::vector<std::wstring> args) {
     // run waits for its program and answers twice; a served query answers once, at once.
-    const int status = !args.empty() && args[0] != L"run" && args[0] != L"serve"
-                           ? Run(std::move(args))
-                           : Fail("not available in serve");
-    std::printf("#%d\n", status);
-    std::fflush(stdout);
-  }
-  return 0;
+    return !args.empty() && args[0] != L"run" && args[0] != L"serve" ? Run(std::move(args))
+                                                                     : Fail("not available in serve");
+  });
 }
 
 }  // namespace

@@ -17,7 +17,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -105,33 +104,14 @@ int CmdWatch(std::size_t count, DWORD ms, DWORD key, std::size_t downs) {
 }
 
 int Serve() {
-  std::string line;
-  int c = 0;
-  while ((c = std::fgetc(stdin)) != EOF) {
-    if (c != '\n') {
-      if (c != '\r') line += static_cast<char>(c);
-      continue;
+  return ServeLines([](const std::vector<std::wstring>& args) {
+    const auto number = [&args](std::size_t i) { return i < args.size() ? ParseNumber(args[i]) : 0; };
+    if ((args.size() == 3 || args.size() == 5) && args[0] == L"watch") {
+      return CmdWatch(static_cast<std::size_t>(number(1)), static_cast<DWORD>(number(2)),
+                      static_cast<DWORD>(number(3)), static_cast<std::size_t>(number(4)));
     }
-    std::vector<std::string> args;
-    std::size_t from = 0;
-    while (from <= line.size()) {
-      const std::size_t tab = std::min(line.find('\t', from), line.size());
-      args.push_back(line.substr(from, tab - from));
-      from = tab + 1;
-    }
-    line.clear();
-    int status = 0;
-    const auto number = [&args](std::size_t i) { return i < args.size() ? ParseNumber(Wide(args[i])) : 0; };
-    if ((args.size() == 3 || args.size() == 5) && args[0] == "watch") {
-      status = CmdWatch(static_cast<std::size_t>(number(1)), static_cast<DWORD>(number(2)),
-                        static_cast<DWORD>(number(3)), static_cast<std::size_t>(number(4)));
-    } else {
-      status = Fail("usage: watch <count> <ms> [<vk> <downs>]");
-    }
-    std::printf("#%d\n", status);
-    std::fflush(stdout);
-  }
-  return 0;
+    return Fail("usage: watch <count> <ms> [<vk> <downs>]");
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -146,6 +147,32 @@ inline std::vector<std::wstring> Arguments() {
   for (int i = 1; i < count; ++i) args.emplace_back(argv[i]);
   LocalFree(argv);
   return args;
+}
+
+// The tools' serve protocol: one command per line on stdin, its arguments separated by tabs (UTF-8);
+// `answer` prints its answer and returns its exit status, which follows as a line "#<status>".
+template <typename Answer>
+int ServeLines(Answer answer) {
+  std::string line;
+  int c = 0;
+  while ((c = std::fgetc(stdin)) != EOF) {
+    if (c != '\n') {
+      if (c != '\r') line += static_cast<char>(c);
+      continue;
+    }
+    std::vector<std::wstring> args;
+    std::size_t from = 0;
+    while (from <= line.size()) {
+      const std::size_t tab = std::min(line.find('\t', from), line.size());
+      args.push_back(Wide(std::string_view(line).substr(from, tab - from)));
+      from = tab + 1;
+    }
+    line.clear();
+    const int status = answer(std::move(args));
+    std::printf("#%d\n", status);
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 // QueryPerformanceCounter in milliseconds: under Wine the Linux CLOCK_MONOTONIC_RAW, the clock the

@@ -277,16 +277,27 @@ qv_start_wine() {  # [desktop keeper.exe]
   return 0
 }
 
+# The Wine desktop's X window: the visible window of Wine's explorer.exe, which runs the desktop, of
+# the size asked for. Not its title, which Wine words differently from one version and language to
+# the next ("Default - Wine desktop" under Wine 8, "Wine 桌面" under Wine 10 in zh_CN).
+qv_desktop_window() {
+  local wid geometry
+  for wid in $(xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null); do
+    geometry=$(xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/^ *Geometry: //p')
+    [[ $geometry == "$QV_DESKTOP_SIZE" ]] && { echo "$wid"; return 0; }
+  done
+  return 1
+}
+
 # Where the Wine desktop stands on the X screen.
 qv_find_desktop() {
   local wid geo
   for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --name '^Default - Wine desktop$' 2>/dev/null | head -n1 || true)
-    [[ -n $wid ]] && break
+    wid=$(qv_desktop_window) && break
     sleep 0.05
   done
   if [[ -z $wid ]]; then
-    qv_log "the Wine desktop window did not appear"
+    qv_log "the Wine desktop window ($QV_DESKTOP_SIZE, of explorer.exe) did not appear"
     return 1
   fi
   geo=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')

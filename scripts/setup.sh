@@ -32,8 +32,8 @@ run_packages=(
   cmake
   wine64 wine32:i386 fonts-wine fonts-noto-cjk locales
   xvfb xdotool x11-utils imagemagick
-  # xrandr: the monitors of the multi-monitor test lane (wine-env.sh).
-  x11-xserver-utils
+  # The multi-monitor test lane (wine-env.sh): Xorg with the dummy driver, whose outputs xrandr places.
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
   # Wine's X11 driver loads these at run time; without them mouse input and drawing take other roads.
   libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1

@@ -4,7 +4,9 @@
 #
 #   qv_env [lane]     sets the variables below for a lane (default QV_LANE, else 1) and makes the
 #                     build folder
-#   QV_BUILD_DIR      build folder (default <repo>/build); the Wine prefixes live in it
+#   QV_BUILD_DIR      build folder (default <repo>/build)
+#   QV_RUN_DIR        where the Wine prefixes, X logs and test results of a run go (default
+#                     QV_BUILD_DIR); a run under another Wine on the same trees has its own
 #   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and X server
 #   QV_DESK           set here: what the lane's Wine programs run on (lane 5: monitors, else wine)
 #                       wine      one 800x600 Wine desktop placed at the X origin
@@ -35,14 +37,17 @@ qv_env() {  # [lane]
   : "${QV_BUILD_DIR:=$QV_REPO/build}"
   mkdir -p "$QV_BUILD_DIR"
   QV_BUILD_DIR=$(cd "$QV_BUILD_DIR" && pwd)
-  export QV_REPO QV_BUILD_DIR
+  : "${QV_RUN_DIR:=$QV_BUILD_DIR}"
+  mkdir -p "$QV_RUN_DIR"
+  QV_RUN_DIR=$(cd "$QV_RUN_DIR" && pwd)
+  export QV_REPO QV_BUILD_DIR QV_RUN_DIR
 
   QV_LANE=${1:-${QV_LANE:-1}}
   export QV_LANE
   if [[ $QV_LANE == 1 ]]; then
-    export WINEPREFIX=$QV_BUILD_DIR/wineprefix
+    export WINEPREFIX=$QV_RUN_DIR/wineprefix
   else
-    export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
+    export WINEPREFIX=$QV_RUN_DIR/wineprefix-lane$QV_LANE
   fi
   # Set from the lane alone, so that calling this again for another lane changes it too.
   QV_DESK=wine
@@ -97,14 +102,20 @@ qv_layout_size() {  # the X screen that holds every monitor
 QV_XVFB_PID=
 QV_WINE_STARTED=
 
+# "Wine 8.0~repack-4": the Wine the tests ran under. (Asking the loader would not do: on the emulator
+# road, WINELOADERNOEXEC=1 makes it take --version for a program to start.)
+qv_wine_version() { echo "Wine $(dpkg-query -W -f '${Version}' wine64 2>/dev/null || echo '(version unknown)')"; }
+
+qv_log() { echo "wine-env: $*" >&2; }
+
 # Starts the lane's X server and exports DISPLAY: Xvfb, or on the monitors desk Xorg with its dummy
 # driver, which has the outputs that Xvfb lacks.
 qv_start_xvfb() {
-  local fdfile display log=$QV_BUILD_DIR/xvfb-lane$QV_LANE.log
+  local fdfile display log=$QV_RUN_DIR/xvfb-lane$QV_LANE.log
   fdfile=$(mktemp)
   if [[ $QV_DESK == monitors ]]; then
-    local config=$QV_BUILD_DIR/xorg-lane$QV_LANE.conf
-    log=$QV_BUILD_DIR/xorg-lane$QV_LANE.log
+    local config=$QV_RUN_DIR/xorg-lane$QV_LANE.conf
+    log=$QV_RUN_DIR/xorg-lane$QV_LANE.log
     qv_xorg_config >"$config"
     # A seat other than seat0 takes no virtual terminal. No input devices: xdotool's go through XTEST.
     Xorg -displayfd 3 -config "$config" -seat seat-qv -logfile "$log" -nolisten tcp -noreset \
@@ -291,7 +302,7 @@ qv_standard_scaling() {
 }
 
 qv_create_prefix() {
-  local settings=$QV_BUILD_DIR/wine-settings-lane$QV_LANE.reg stamp=$WINEPREFIX/.qv-settings
+  local settings=$QV_RUN_DIR/wine-settings-lane$QV_LANE.reg stamp=$WINEPREFIX/.qv-settings
   qv_registry_file "$settings"
   # A prefix made before 32-bit Wine was installed has no 32-bit half; settings changed since it
   # was made are applied again.
@@ -300,7 +311,7 @@ qv_create_prefix() {
   fi
   if ! qv_has_32bit_half "$WINEPREFIX"; then
     rm -rf "$WINEPREFIX"
-    local first=$QV_BUILD_DIR/wineprefix
+    local first=$QV_RUN_DIR/wineprefix
     if [[ $WINEPREFIX != "$first" ]] && qv_has_32bit_half "$first" && [[ -f $first/.qv-settings ]]; then
       # The copy brings lane 1's settings stamp: a lane with other settings applies its own below.
       qv_log "copying the Wine prefix of lane 1 to $WINEPREFIX"
@@ -390,8 +401,10 @@ qv_use_32bit_road() {
   local misc=/proc/sys/fs/binfmt_misc
   [[ -f $misc/register ]] || mount -t binfmt_misc binfmt_misc "$misc"
   # Wine starts a 32-bit program by executing its 32-bit loader: the kernel hands that to qemu.
-  # A name of our own per run: parallel runs each remove only their own entry.
-  QV_BINFMT=qv-i386-$$
+  # A name of our own per run: parallel runs each remove only their own entry. A run inside another
+  # process namespace (scripts/debian13.sh) is given its name, since its process ids repeat.
+  QV_BINFMT=${QV_BINFMT_NAME:-qv-i386-$$}
+  [[ -e $misc/$QV_BINFMT ]] && echo -1 >"$misc/$QV_BINFMT"
   echo ":$QV_BINFMT:M::$QV_I386_MAGIC:$QV_I386_MASK:$(command -v qemu-i386-static):F" >"$misc/register"
   QV_BINFMT_OWNER=$BASHPID
   qv_log "32-bit programs: emulated with qemu-i386-static ($why)"

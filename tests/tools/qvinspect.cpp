@@ -542,7 +542,9 @@ int CmdCwd(const std::vector<std::wstring>& args) {
     }
   }
   CloseHandle(process);
-  if (!ok) return Fail("could not read the process parameters");
+  // A process always has a current directory: an empty one was read from where the parameters are not
+  // (Wine 10 answers for a 32-bit program under the user-mode emulator, where Wine 8 failed the read).
+  if (!ok || directory.empty()) return Fail("could not read the process parameters");
   Print(Object().Add("pid", Num(pid)).Add("cwd", Quote(directory)).Str());
   return 0;
 }

@@ -2,7 +2,6 @@
 private Wine environment on a built tree, key presses sent straight into the X server with the time
 Wine's keyboard hook saw them, and the figures of a table."""
 
-import ctypes
 import json
 import os
 import statistics
@@ -16,6 +15,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 
 from support.clock import now_ms  # noqa: E402
 from support.env import REPO, WINE_ENV, read_output, setting, spawn, tool, wait_until  # noqa: E402
+from support.xtest import XTest  # noqa: E402,F401
 
 
 # --- a private environment on a built tree -------------------------------------------------------
@@ -91,38 +91,6 @@ class Environment:
 
 
 # --- key presses and when Wine saw them ------------------------------------------------------------
-
-class XTest:
-    """Key presses straight into the X server from this process (libXtst), with no process start."""
-
-    def __init__(self):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XStringToKeysym.restype = ctypes.c_ulong
-        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.x11.XOpenDisplay(os.environ["DISPLAY"].encode())
-        if not self.display:
-            raise RuntimeError("cannot open the X display")
-
-    def key(self, name):
-        """Press and release; returns (before, after) on the shared clock: the server had it by `after`."""
-        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
-        before = now_ms()
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.x11.XSync(self.display, 0)
-        return before, now_ms()
-
-    def close(self):
-        self.x11.XCloseDisplay(self.display)
-
 
 class KeyClock:
     """When a key press really reached Wine: qvprobe's low-level keyboard hook stamps every press.

@@ -75,18 +75,32 @@ run_lane() {  # <lane> [ctest arguments...]
 # Results of an earlier run, perhaps of other lanes, must not count in this one.
 rm -rf "$QV_RUN_DIR/test-results"
 mkdir -p "$QV_RUN_DIR/test-results"
+# Two phases: the lanes from QV_ALONE_LANE on keep the machine busy on purpose (tests of races under
+# load), which the pace checks of the other lanes would see; they run after those have finished.
+QV_ALONE_LANE=6
 logs=()
-pids=()
-for lane in "${lanes[@]}"; do
-  log=$QV_RUN_DIR/test-lane$lane.log
-  logs+=("$log")
-  (run_lane "$lane" "$@") >"$log" 2>&1 &
-  pids+=($!)
-done
 rc=0
-for pid in "${pids[@]}"; do
-  wait "$pid" || rc=$?
+run_phase() {  # <lane>...: the lanes at once, each into its log; returns when all have ended
+  local lane log pids=()
+  for lane in "$@"; do
+    log=$QV_RUN_DIR/test-lane$lane.log
+    logs+=("$log")
+    (run_lane "$lane" "${ctest_args[@]}") >"$log" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" || rc=$?
+  done
+}
+ctest_args=("$@")
+together=() alone=()
+for lane in "${lanes[@]}"; do
+  if ((lane < QV_ALONE_LANE)); then together+=("$lane"); else alone+=("$lane"); fi
 done
+((${#together[@]})) && run_phase "${together[@]}"
+phase_ended=$(date +%s)
+((${#alone[@]})) && run_phase "${alone[@]}"
+alone_took=$(($(date +%s) - phase_ended))
 
 for i in "${!lanes[@]}"; do
   echo "===== lane ${lanes[i]} (${logs[i]}) ====="
@@ -96,5 +110,5 @@ echo
 # The summary comes from CTest's JUnit files: the first run of each lane and its retry, if any.
 python3 "$scripts/junit_summary.py" "$QV_RUN_DIR/test-results"/lane*.xml || rc=1
 qv_stop
-echo "test.sh: finished in $(($(date +%s) - started)) s, $(qv_wine_version), 32-bit road: $QV_ROAD"
+echo "test.sh: finished in $(($(date +%s) - started)) s (lanes ${alone[*]:-none} alone: ${alone_took} s), $(qv_wine_version), 32-bit road: $QV_ROAD"
 exit "$rc"

@@ -8,7 +8,8 @@
 #   QV_RUN_DIR        where the Wine prefixes, X logs and test results of a run go (default
 #                     QV_BUILD_DIR); a run under another Wine on the same trees has its own
 #   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and X server
-#   QV_DESK           set here: what the lane's Wine programs run on (lane 5: monitors, else wine)
+#   QV_DESK           set here: what the lane's Wine programs run on (lanes 5 and 7: monitors, else
+#                     wine)
 #                       wine      one 800x600 Wine desktop placed at the X origin
 #                       monitors  no Wine desktop: the monitors of QV_MONITOR_LAYOUT, one X output
 #                                 each of Xorg's dummy driver, on a screen that holds them all
@@ -51,7 +52,7 @@ qv_env() {  # [lane]
   fi
   # Set from the lane alone, so that calling this again for another lane changes it too.
   QV_DESK=wine
-  [[ $QV_LANE == 5 ]] && QV_DESK=monitors
+  [[ $QV_LANE == 5 || $QV_LANE == 7 ]] && QV_DESK=monitors
   export QV_DESK
   export WINEDEBUG=-all
   # Wine takes anti-aliasing per face from fontconfig and lets that win over FontSmoothing=0 in the

@@ -7,18 +7,13 @@
 #include <optional>
 #include <span>
 
+#include "ui/window_description.h"
+
 namespace qv {
 
 class ComboBox;
 class Platform;
 class TimerElement;
-
-enum ClickKind : std::int32_t {
-  LeftSingle = 0,
-  LeftDouble = 1,
-  RightSingle = 2,
-  RightDouble = 3,
-};
 
 // Reads the chosen interval and writes its period into the click timer; nothing for an index outside the table.
 void StartClicking(const ComboBox& intervalSelector, TimerElement& clickTimer);

@@ -16,6 +16,20 @@ namespace qv {
 // The program that owns everything; handlers receive it.
 class Program;
 
+// Events are numbered within the kind of control that raises them.
+using EventNumber = std::int32_t;
+
+namespace evt {
+inline constexpr EventNumber kWindowReady = 0;
+inline constexpr EventNumber kMayClose = 1;
+inline constexpr EventNumber kWillBeDestroyed = 2;
+// Every control event the program binds is number 0 of its kind.
+inline constexpr EventNumber kClick = 0;
+inline constexpr EventNumber kItemChosen = 0;
+inline constexpr EventNumber kTick = 0;
+inline constexpr EventNumber kNotify = 0;
+}  // namespace evt
+
 struct EventRecord {
   WindowNumber windowNumber = 0;
   ControlNumber controlNumber = 0;

@@ -1,6 +1,6 @@
-// The numbers that users and other programs rely on: window and control numbers, event numbers,
-// private messages, the timer id and the hot-key ids. Written once here; the test tools read them
-// from here too.
+// The numbers that users and other programs rely on: window and control numbers, the private
+// messages other programs may send, the timer id and the hot-key ids. Written once here; the test
+// tools read them from here too. Numbers no other program sees belong with the code that uses them.
 #pragma once
 
 #include <windows.h>
@@ -11,7 +11,6 @@ namespace qv {
 
 using WindowNumber = std::uint32_t;
 using ControlNumber = std::uint32_t;
-using EventNumber = std::int32_t;
 
 inline constexpr WindowNumber kMainWindowNumber = 0x52010001;
 // MainWindow's own events are raised under this control number.
@@ -35,21 +34,8 @@ inline constexpr ControlNumber 分组框3 = 0x1601000B;
 inline constexpr ControlNumber 分组框1 = 0x16010002;
 }  // namespace ctl
 
-namespace evt {
-inline constexpr EventNumber kWindowReady = 0;
-inline constexpr EventNumber kMayClose = 1;
-inline constexpr EventNumber kWillBeDestroyed = 2;
-// Every control event the program binds is number 0 of its kind.
-inline constexpr EventNumber kClick = 0;
-inline constexpr EventNumber kItemChosen = 0;
-inline constexpr EventNumber kTick = 0;
-inline constexpr EventNumber kNotify = 0;
-}  // namespace evt
-
 inline constexpr UINT kDestroyRequest = 0x8065;
 inline constexpr UINT kLabelNotify = 0x8075;
-// Posted by a combo box to itself so that the item-chosen handler runs after CBN_SELENDOK returns.
-inline constexpr UINT kComboItemChosen = WM_APP + 0x31;
 
 inline constexpr UINT_PTR kTimerId = 1000;
 // Hot-key ids are issued from the one after the base upward.

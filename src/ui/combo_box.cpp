@@ -4,6 +4,13 @@
 
 namespace qv {
 
+namespace {
+
+// Posted by a combo box to itself so that the item-chosen handler runs after CBN_SELENDOK returns.
+constexpr UINT kComboItemChosen = WM_APP + 0x31;
+
+}  // namespace
+
 bool ComboBox::Create(HWND parent) {
   if (!CreateSystemControl(L"COMBOBOX", "", WS_VSCROLL | CBS_DROPDOWNLIST | CBS_AUTOHSCROLL, CreateHeight(),
                            parent)) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "events/events.h"
 #include "ui/control_font.h"
 #include "ui/control_host.h"
 #include "ui/window_description.h"

@@ -25,23 +25,11 @@ bool IsFocusable(const Control& control) {
 }  // namespace
 
 FocusList KeyboardFocus::FocusOrder() const {
-  std::array<Control*, kControlDescriptions.size()> candidates{};
-  std::size_t count = 0;
-  // Equal tab-order values keep reverse control order.
-  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
-    if (IsFocusable(**it)) candidates[count++] = *it;
-  }
-  // A stable insertion sort: std::stable_sort would allocate, and a window's few controls need no more.
-  for (std::size_t i = 1; i < count; ++i) {
-    Control* const moving = candidates[i];
-    std::size_t j = i;
-    for (; j > 0 && candidates[j - 1]->description().tabOrder > moving->description().tabOrder; --j) {
-      candidates[j] = candidates[j - 1];
-    }
-    candidates[j] = moving;
-  }
+  // Reverse control order: the order the controls were created in.
   FocusList order;
-  for (std::size_t i = 0; i < count; ++i) order.Add(candidates[i]->hwnd());
+  for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
+    if (IsFocusable(**it)) order.Add((*it)->hwnd());
+  }
   return order;
 }
 
@@ -104,18 +92,14 @@ void KeyboardFocus::MoveFocus(bool backwards) {
 }
 
 void KeyboardFocus::PressDefaultButton() {
-  const Control* focused = FocusedControl();
-  if (focused != nullptr && focused->description().kind == ControlKind::PushButton) {
-    const auto* button = static_cast<const PushButton*>(focused);
-    if (button->IsDefaultStyle() && ::IsWindowEnabled(button->hwnd())) {
-      button->RaiseClick();
-      return;
-    }
+  const PushButton* focused = DefaultButtonOf(FocusedControl());
+  if (focused != nullptr && ::IsWindowEnabled(focused->hwnd())) {
+    focused->RaiseClick();
+    return;
   }
   for (const Control* control : controls_) {
-    if (control->description().kind != ControlKind::PushButton) continue;
-    const auto* button = static_cast<const PushButton*>(control);
-    if (button->IsDefaultStyle() && ::IsWindowEnabled(button->hwnd())) {
+    const PushButton* button = DefaultButtonOf(control);
+    if (button != nullptr && ::IsWindowEnabled(button->hwnd())) {
       button->RaiseClick();
       return;
     }

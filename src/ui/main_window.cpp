@@ -180,87 +180,34 @@ void MainWindow::RaiseWindowEvent(EventNumber event) {
 }
 
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsChildNotification(message)) {
-    LRESULT result = 0;
-    if (PassOnToControl(message, wParam, lParam, result)) return result;
-    return Next(message, wParam, lParam);
-  }
+  if (IsChildNotification(message)) return MsgChildNotification(message, wParam, lParam);
   switch (message) {
     case WM_PAINT:
-      PaintBackground();
-      return 0;
+      return MsgPaint();
     case WM_ERASEBKGND:
-      return 1;  // WM_PAINT fills the background
-    case WM_GETMINMAXINFO: {
-      // Fixed size: neither the frame nor a maximise can change it.
-      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      const SIZE outer = OuterSize();
-      const POINT size{outer.cx, outer.cy};
-      info->ptMaxSize = size;
-      info->ptMinTrackSize = size;
-      info->ptMaxTrackSize = size;
-      return 0;
-    }
+      return MsgEraseBackground();
+    case WM_GETMINMAXINFO:
+      return MsgGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
     case WM_SYSCOMMAND:
-      switch (wParam & 0xFFF0) {
-        case SC_MAXIMIZE:
-        case SC_SIZE:
-          return 0;
-        case SC_CLOSE:
-          // The error box must be read before the window may go.
-          if (events_.showingFatalError()) return 0;
-          break;
-        case SC_MINIMIZE:
-          keyboard_.OnMinimizing();
-          break;
-        default:
-          break;
-      }
-      return Next(message, wParam, lParam);
-    case WM_DPICHANGED: {
-      // The system passes a rectangle of this process; another program may send any number.
-      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-      if (platform::IsOwnWritableMemory(suggested, sizeof(RECT))) OnDpiChanged(HIWORD(wParam), *suggested);
-      return 0;
-    }
+      return MsgSysCommand(wParam, lParam);
+    case WM_DPICHANGED:
+      return MsgDpiChanged(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     case kDestroyRequest:
-      if (destroyPending_) {
-        destroyPending_ = false;
-        Destroy();
-      }
-      return 0;
+      return MsgDestroyRequest();
     case WM_CLOSE:
-      if (events_.showingFatalError()) return 0;
-      RaiseWindowEvent(evt::kMayClose);
-      Destroy();
-      return 0;
-    case WM_QUERYENDSESSION: {
-      const LRESULT answer = Next(message, wParam, lParam);
-      RaiseWindowEvent(evt::kMayClose);
-      return answer;
-    }
-    case WM_ACTIVATE: {
-      keyboard_.OnActivate(wParam);
-      const LRESULT result = Next(message, wParam, lParam);
-      // Some activations (a click on the caption while another program is in front, under Wine)
-      // never give the window the focus; the controls must get it back all the same.
-      if (LOWORD(wParam) != WA_INACTIVE && keyboard_.FocusedControl() == nullptr) keyboard_.OnSetFocus(nullptr);
-      return result;
-    }
+      return MsgClose();
+    case WM_QUERYENDSESSION:
+      return MsgQueryEndSession(wParam, lParam);
+    case WM_ACTIVATE:
+      return MsgActivate(wParam, lParam);
     case WM_SETFOCUS:
-      keyboard_.OnSetFocus(reinterpret_cast<HWND>(wParam));
-      return 0;
+      return MsgSetFocus(reinterpret_cast<HWND>(wParam));
     case WM_SIZE:
-      if (wParam == SIZE_MINIMIZED) keyboard_.OnMinimized();
-      return Next(message, wParam, lParam);
+      return MsgSize(wParam, lParam);
     case WM_DESTROY:
-      RaiseWindowEvent(evt::kWillBeDestroyed);
-      return 0;
+      return MsgDestroy();
     case WM_NCDESTROY:
-      keyboard_.Forget();
-      // The program's only window is gone: end the message loop.
-      ::PostQuitMessage(0);
-      return Next(message, wParam, lParam);
+      return MsgNcDestroy(wParam, lParam);
     default:
       return Next(message, wParam, lParam);
   }
@@ -270,23 +217,116 @@ SIZE MainWindow::OuterSize() const {
   return {ScaledToDpi(kMainWindowDescription.outerWidth, dpi_), ScaledToDpi(kMainWindowDescription.outerHeight, dpi_)};
 }
 
-void MainWindow::OnDpiChanged(UINT dpi, const RECT& suggested) {
-  // From a quarter of the standard scaling to ten times it: more is no display's, and nothing a
-  // window of this size could be drawn at.
-  if (dpi < kDescriptionDpi / 4 || dpi > kDescriptionDpi * 10) return;
-  // First the scaling: the size limits the move asks for come from it.
-  dpi_ = dpi;
-  ::SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  for (Control* control : controls_) control->ApplyDpi(dpi);
-  ::InvalidateRect(hwnd(), nullptr, TRUE);
+LRESULT MainWindow::MsgChildNotification(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (PassOnToControl(message, wParam, lParam, result)) return result;
+  return Next(message, wParam, lParam);
 }
 
-void MainWindow::PaintBackground() {
+LRESULT MainWindow::MsgPaint() {
   PAINTSTRUCT paint;
   const HDC dc = ::BeginPaint(hwnd(), &paint);
   ::FillRect(dc, &paint.rcPaint, BackgroundBrush());
   ::EndPaint(hwnd(), &paint);
+  return 0;
+}
+
+// WM_PAINT fills the background.
+LRESULT MainWindow::MsgEraseBackground() { return 1; }
+
+LRESULT MainWindow::MsgGetMinMaxInfo(MINMAXINFO& info) {
+  // Fixed size: neither the frame nor a maximise can change it.
+  const SIZE outer = OuterSize();
+  const POINT size{outer.cx, outer.cy};
+  info.ptMaxSize = size;
+  info.ptMinTrackSize = size;
+  info.ptMaxTrackSize = size;
+  return 0;
+}
+
+LRESULT MainWindow::MsgSysCommand(WPARAM command, LPARAM lParam) {
+  switch (command & 0xFFF0) {
+    case SC_MAXIMIZE:
+    case SC_SIZE:
+      return 0;
+    case SC_CLOSE:
+      // The error box must be read before the window may go.
+      if (events_.showingFatalError()) return 0;
+      break;
+    case SC_MINIMIZE:
+      keyboard_.OnMinimizing();
+      break;
+    default:
+      break;
+  }
+  return Next(WM_SYSCOMMAND, command, lParam);
+}
+
+LRESULT MainWindow::MsgDpiChanged(UINT dpi, const RECT* suggested) {
+  // The system passes a rectangle of this process; another program may send any number.
+  if (!platform::IsOwnWritableMemory(suggested, sizeof(RECT))) return 0;
+  // From a quarter of the standard scaling to ten times it: more is no display's, and nothing a
+  // window of this size could be drawn at.
+  if (dpi < kDescriptionDpi / 4 || dpi > kDescriptionDpi * 10) return 0;
+  // First the scaling: the size limits the move asks for come from it.
+  dpi_ = dpi;
+  ::SetWindowPos(hwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (Control* control : controls_) control->ApplyDpi(dpi);
+  ::InvalidateRect(hwnd(), nullptr, TRUE);
+  return 0;
+}
+
+LRESULT MainWindow::MsgDestroyRequest() {
+  if (destroyPending_) {
+    destroyPending_ = false;
+    Destroy();
+  }
+  return 0;
+}
+
+LRESULT MainWindow::MsgClose() {
+  if (events_.showingFatalError()) return 0;
+  RaiseWindowEvent(evt::kMayClose);
+  Destroy();
+  return 0;
+}
+
+LRESULT MainWindow::MsgQueryEndSession(WPARAM wParam, LPARAM lParam) {
+  const LRESULT answer = Next(WM_QUERYENDSESSION, wParam, lParam);
+  RaiseWindowEvent(evt::kMayClose);
+  return answer;
+}
+
+LRESULT MainWindow::MsgActivate(WPARAM wParam, LPARAM lParam) {
+  keyboard_.OnActivate(wParam);
+  const LRESULT result = Next(WM_ACTIVATE, wParam, lParam);
+  // Some activations (a click on the caption while another program is in front, under Wine)
+  // never give the window the focus; the controls must get it back all the same.
+  if (LOWORD(wParam) != WA_INACTIVE && keyboard_.FocusedControl() == nullptr) keyboard_.OnSetFocus(nullptr);
+  return result;
+}
+
+LRESULT MainWindow::MsgSetFocus(HWND previous) {
+  keyboard_.OnSetFocus(previous);
+  return 0;
+}
+
+LRESULT MainWindow::MsgSize(WPARAM kind, LPARAM lParam) {
+  if (kind == SIZE_MINIMIZED) keyboard_.OnMinimized();
+  return Next(WM_SIZE, kind, lParam);
+}
+
+LRESULT MainWindow::MsgDestroy() {
+  RaiseWindowEvent(evt::kWillBeDestroyed);
+  return 0;
+}
+
+LRESULT MainWindow::MsgNcDestroy(WPARAM wParam, LPARAM lParam) {
+  keyboard_.Forget();
+  // The program's only window is gone: end the message loop.
+  ::PostQuitMessage(0);
+  return Next(WM_NCDESTROY, wParam, lParam);
 }
 
 }  // namespace qv

@@ -80,15 +80,29 @@ class MainWindow final : public WindowObject, public ControlHost {
   Control* rememberedFocus() const { return keyboard_.rememberedFocus(); }
 
  private:
+  // Only hands each message to its handler below.
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT MsgChildNotification(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT MsgPaint();
+  LRESULT MsgEraseBackground();
+  LRESULT MsgGetMinMaxInfo(MINMAXINFO& info);
+  LRESULT MsgSysCommand(WPARAM command, LPARAM lParam);
+  // A move to a display of another scaling: the suggested rectangle, and every control placed and
+  // given its fonts anew.
+  LRESULT MsgDpiChanged(UINT dpi, const RECT* suggested);
+  LRESULT MsgDestroyRequest();
+  LRESULT MsgClose();
+  LRESULT MsgQueryEndSession(WPARAM wParam, LPARAM lParam);
+  LRESULT MsgActivate(WPARAM wParam, LPARAM lParam);
+  LRESULT MsgSetFocus(HWND previous);
+  LRESULT MsgSize(WPARAM kind, LPARAM lParam);
+  LRESULT MsgDestroy();
+  LRESULT MsgNcDestroy(WPARAM wParam, LPARAM lParam);
+
   bool CreateWindowAndControls();
-  void PaintBackground();
   void RaiseWindowEvent(EventNumber event);
   // The outer size at the window's scaling.
   SIZE OuterSize() const;
-  // A move to a display of another scaling: the suggested rectangle, and every control placed and
-  // given its fonts anew.
-  void OnDpiChanged(UINT dpi, const RECT& suggested);
 
   EventDispatcher& events_;
   Platform& platform_;

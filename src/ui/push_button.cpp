@@ -2,15 +2,9 @@
 
 namespace qv {
 
-namespace {
-
-// All three push buttons are default-style: Enter on any of them presses it.
-constexpr DWORD kButtonType = BS_DEFPUSHBUTTON;
-
-}  // namespace
-
 bool PushButton::Create(HWND parent) {
-  return CreateSystemControl(L"BUTTON", description().caption, kButtonType | BS_CENTER | BS_VCENTER | BS_MULTILINE,
+  // Every push button is default-style: Enter on any of them presses it (DefaultButtonOf).
+  return CreateSystemControl(L"BUTTON", description().caption, BS_DEFPUSHBUTTON | BS_CENTER | BS_VCENTER | BS_MULTILINE,
                              description().height, parent);
 }
 
@@ -18,8 +12,12 @@ void PushButton::OnCommand(WORD code) {
   if (code == BN_CLICKED) RaiseClick();
 }
 
-bool PushButton::IsDefaultStyle() const { return kButtonType == BS_DEFPUSHBUTTON; }
-
 void PushButton::RaiseClick() const { RaiseOwnEvent(evt::kClick, {}); }
+
+const PushButton* DefaultButtonOf(const Control* control) {
+  // Every push button is made BS_DEFPUSHBUTTON (Create), so being one is being a default-style button.
+  if (control == nullptr || control->description().kind != ControlKind::PushButton) return nullptr;
+  return static_cast<const PushButton*>(control);
+}
 
 }  // namespace qv

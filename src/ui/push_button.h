@@ -9,8 +9,10 @@ class PushButton final : public Control {
  public:
   bool Create(HWND parent) override;
   void OnCommand(WORD code) override;
-  bool IsDefaultStyle() const;
   void RaiseClick() const;
 };
+
+// The control as a default-style button, which Enter presses; null for any other control.
+const PushButton* DefaultButtonOf(const Control* control);
 
 }  // namespace qv

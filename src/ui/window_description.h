@@ -70,7 +70,6 @@ struct ControlDescription {
   std::span<const char* const> items{};  // combo boxes: in item order
   int selection = 0;
   std::int32_t intervalMs = 0;
-  int tabOrder = 0;  // sorts the focus order; ties keep reverse control order
 };
 
 struct WindowDescription {
@@ -125,17 +124,47 @@ inline constexpr std::array kIntervalChoices{
     IntervalChoice{"1000毫秒/下", 1000},
 };
 
-// The click-kind selector's items; the selection index is the ClickKind.
-inline constexpr std::array<const char*, 4> kClickKindItems{"左键单击", "左键双击", "右键单击", "右键双击"};
+// The click to perform. Defined beside the selector's items, whose order must agree with it.
+enum ClickKind : std::int32_t {
+  LeftSingle = 0,
+  LeftDouble = 1,
+  RightSingle = 2,
+  RightDouble = 3,
+};
+
+// One item of the click-kind selector: the kind it chooses and the text the user picks it by.
+struct ClickKindChoice {
+  ClickKind kind;
+  const char* text;
+};
+
+// The click-kind selector's items, in item order; the selection index is the ClickKind.
+inline constexpr std::array kClickKindChoices{
+    ClickKindChoice{LeftSingle, "左键单击"},
+    ClickKindChoice{LeftDouble, "左键双击"},
+    ClickKindChoice{RightSingle, "右键单击"},
+    ClickKindChoice{RightDouble, "右键双击"},
+};
+
+consteval bool EveryClickKindIsTheItemOfItsIndex() {
+  if (kClickKindChoices.size() != RightDouble + 1) return false;
+  for (std::size_t i = 0; i < kClickKindChoices.size(); ++i) {
+    if (kClickKindChoices[i].kind != static_cast<ClickKind>(i)) return false;
+  }
+  return true;
+}
+static_assert(EveryClickKindIsTheItemOfItsIndex(),
+              "kClickKindChoices must list every ClickKind once, in ClickKind order: the selection index is the kind");
 
 namespace description {
-template <std::size_t N>
-constexpr std::array<const char*, N> TextsOf(const std::array<IntervalChoice, N>& choices) {
+template <typename Choice, std::size_t N>
+constexpr std::array<const char*, N> TextsOf(const std::array<Choice, N>& choices) {
   std::array<const char*, N> texts{};
   for (std::size_t i = 0; i < N; ++i) texts[i] = choices[i].text;
   return texts;
 }
 inline constexpr auto kIntervalItems = TextsOf(kIntervalChoices);
+inline constexpr auto kClickKindItems = TextsOf(kClickKindChoices);
 }  // namespace description
 
 inline constexpr WindowDescription kMainWindowDescription{
@@ -199,7 +228,7 @@ inline constexpr auto kControlDescriptions = std::to_array<ControlDescription>({
     {.name = "组合框1", .kind = description::ComboBox, .number = ctl::组合框1, .role = Role::KindSelector,
      .parent = ctl::分组框4,
      .left = 7, .top = 24, .width = 74, .height = 20, .tabStop = true,
-     .items = kClickKindItems},
+     .items = description::kClickKindItems},
     {.name = "分组框4", .kind = description::GroupBox, .number = ctl::分组框4, .parent = ctl::分组框1,
      .left = 114, .top = 8, .width = 166, .height = 120, .caption = "鼠标点击",
      .font = description::kSong14, .textColour = description::kRed},
@@ -227,6 +256,19 @@ consteval const ControlDescription& DescriptionOf(Role role) {
 }
 
 consteval ControlNumber NumberOf(Role role) { return DescriptionOf(role).number; }
+
+consteval bool EveryRoleHasExactlyOneRow() {
+  for (std::size_t i = 0; i < kRoleCount; ++i) {
+    const Role role = static_cast<Role>(i);
+    if (role == Role::None) continue;
+    std::size_t rows = 0;
+    for (const ControlDescription& control : kControlDescriptions) rows += control.role == role ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+// Held for every role, not only for those some code asks DescriptionOf about.
+static_assert(EveryRoleHasExactlyOneRow(), "every Role but None needs exactly one row in kControlDescriptions");
 
 constexpr std::size_t CountOfKind(ControlKind kind) {
   std::size_t count = 0;

@@ -1,5 +1,6 @@
 """Focus, caption clicks, combo state and screen crops for the keyboard and readout tests."""
 
+import published as P
 import qvtest as q
 from support.clickrig import tab_order
 from support.screen import Pixels, crop  # noqa: F401
@@ -120,5 +121,5 @@ def wait_settled(app):
 def readout_follows_pointer(app, x, y):
     """Moves the pointer to (x, y) and waits until the program's position readout shows it."""
     q.mouse_move(x, y)
-    q.wait_until(lambda: app.control(q.标签6, ask(app, "dump"))["text"] == f"{x},{y}", 5, 0.02,
+    q.wait_until(lambda: app.control(P.标签6, ask(app, "dump"))["text"] == f"{x},{y}", 5, 0.02,
                  f"the readout to show {x},{y}")

@@ -29,6 +29,8 @@ CONTROLS = {
     "分组框3": 0x1601000B,
     "分组框1": 0x16010002,
 }
+# Each also under its own name (P.按钮1), as the tests address the controls.
+globals().update(CONTROLS)
 
 # The texts of the controls that have one; every other control's text is empty (a combo box's is its
 # selected item).

@@ -1,10 +1,9 @@
 """The end-to-end tests' view of tests/support: one namespace with the Wine programs, the inspector,
-X input, screenshots and the program's shared numbers under the names the tests use.
+X input, screenshots, the one-program test class and the names the tests use.
 
-The numbers (control numbers such as 组合框1, the window class) come
-from the program's own header through the inspector (`qvinspect constants`) on first use, to drive
-the program with; an expectation of a value people or other programs rely on comes from
-published.py instead. The system's own numbers are in support/win32.py.
+The numbers people and other programs rely on (control numbers, messages, hot-key ids) are
+published.py's, also when a test drives the program with them; test_published.py holds the program's
+own header to them. The system's own numbers are in support/win32.py.
 """
 
 import sys
@@ -16,6 +15,7 @@ from support.env import (WineError, output_dir, prefix_processes, require_enviro
                          stays, wait_until, wine, wine_loader, windows_path)
 from support.geometry import Area, center  # noqa: E402,F401
 from support.inspector import CONSTANTS, INSPECTOR, Inspector, Process, Quorvin, inspect  # noqa: E402,F401
+from support.program_case import ProgramCase  # noqa: E402,F401
 from support.runner import end_leftovers, main  # noqa: E402,F401
 from support.screen import STOP_ICON_RED, TEXT_RED, Image, is_red, screenshot, screenshot_when  # noqa: E402,F401
 from support.target import LOWER_LEFT, UPPER_LEFT, UPPER_RIGHT, ClickTarget  # noqa: E402,F401
@@ -32,8 +32,8 @@ TARGET = setting("QV_TARGET")
 FATAL_PROBE = setting("QV_FATAL_PROBE")
 OUTPUT_DIR = output_dir()
 
-# Names of the program's numbers, resolved on first use (module attributes, PEP 562). They drive the
-# program; what a test expects of the values people and other programs rely on is in published.py.
+# The window class, read from the program's own header (`qvinspect constants`) on first use, to find
+# its windows by (module attribute, PEP 562).
 _NAMED = {
     "MAIN_CLASS": lambda c: c.classes["main"],
 }
@@ -42,9 +42,4 @@ _NAMED = {
 def __getattr__(name):
     if name in _NAMED:
         return _NAMED[name](CONSTANTS)
-    if name.startswith("__"):
-        raise AttributeError(name)
-    controls = CONSTANTS.controls
-    if name in controls:
-        return controls[name]
     raise AttributeError(f"module qvtest has no attribute {name}")

@@ -61,7 +61,7 @@ class ClickingTest(unittest.TestCase):
         rig.set_up(kind=0, interval_item=P.interval_item(500))
         since = rig.count()
         rig.start(then=SPOT_A)
-        rig.focus(q.组合框1)  # the start click took the focus to 按钮1
+        rig.focus(P.组合框1)  # the start click took the focus to 按钮1
         # Two ticks of every kind; a Down key right after the second switches to the next kind.
         switches = [since]
         seen = rig.count()  # ticks that came while the focus moved still count as the first kind
@@ -73,7 +73,7 @@ class ClickingTest(unittest.TestCase):
                 seen = rig.count()
                 switches.append(seen)
         stopped = rig.stop(then=SPOT_A, mark=True)
-        rig.expect_selection({q.组合框1: 3})
+        rig.expect_selection({P.组合框1: 3})
 
         recorded = rig.events()
         switches.append(len(recorded))
@@ -122,11 +122,11 @@ class ClickingTest(unittest.TestCase):
         rig.wait_presses(started, 12, 5)
         moved = rig.act(*move_args(SPOT_B), mark=True)
         rig.wait_presses(moved + IN_FLIGHT_MS, 12, 5)
-        rig.app.inspect("setsel", hex(q.组合框1), -1)
+        rig.app.inspect("setsel", hex(P.组合框1), -1)
         quiet_from = rig.act(*move_args(SPOT_B), mark=True)
         time.sleep(0.6)  # watched: twelve intervals without a click
         quiet_to = rig.act(*move_args(SPOT_B), mark=True)
-        rig.app.inspect("setsel", hex(q.组合框1), 0)
+        rig.app.inspect("setsel", hex(P.组合框1), 0)
         resumed = rig.next_press(quiet_to, 3, "clicks to come back once an item is selected again")
         rig.stop(then=SPOT_A)
 
@@ -148,7 +148,7 @@ class ClickingTest(unittest.TestCase):
         rig.set_up(kind=0, interval_item=P.interval_item(1000))
         started = rig.start(then=SPOT_A, mark=True)
         p1 = rig.next_press(started, 3)
-        rig.pick(q.组合框2, P.interval_item(50), then=SPOT_A)  # chosen from the open list
+        rig.pick(P.组合框2, P.interval_item(50), then=SPOT_A)  # chosen from the open list
         p2 = rig.next_press(p1[1], 3)
         p3 = rig.next_press(p2[1], 3)
         self.assertEqual(self.presses_between(p1[1], p3[1]), [p2], "clicks between the 1000 ms ones")
@@ -161,10 +161,10 @@ class ClickingTest(unittest.TestCase):
         q1 = rig.next_press(restarted, 3)
         self.assertLessEqual(q1[1] - restarted, 350,
                              f"first click {q1[1] - restarted:.0f} ms after 按钮1; the countdown should restart at 50")
-        rig.expect_selection({q.组合框2: P.interval_item(50)})
+        rig.expect_selection({P.组合框2: P.interval_item(50)})
         rig.wait_presses(q1[1], 10, 5)
         # No item in 组合框2: pressing 按钮1 leaves running clicks alone ...
-        rig.app.inspect("setsel", hex(q.组合框2), -1)
+        rig.app.inspect("setsel", hex(P.组合框2), -1)
         pressed = rig.start(then=SPOT_A, mark=True)
         fast = self.presses_between(restarted, pressed)
         self.assertGreaterEqual(len(fast), 10, "clicks at 50 ms after the restart")
@@ -180,7 +180,7 @@ class ClickingTest(unittest.TestCase):
         time.sleep(1.3)  # watched: longer than the longest interval
         self.assertEqual([e for e in rig.clicks() if e[1] > stopped + 200], [],
                          "clicks after 按钮1 was pressed with no interval selected")
-        self.assertEqual(rig.selections()[q.组合框2], -1)
+        self.assertEqual(rig.selections()[P.组合框2], -1)
 
     def test_one_second_setting_first_click_repeated_start_and_stop(self):
         rig.set_up(kind=0, interval_item=P.interval_item(1000))
@@ -212,14 +212,14 @@ class ClickingTest(unittest.TestCase):
         since = rig.count()
         rig.start(then=SPOT_A)
         seen = rig.wait_tick(since, timeout=3)
-        rig.move_pointer(q.center(rig.rects[q.按钮2]))
+        rig.move_pointer(q.center(rig.rects[P.按钮2]))
         # The next tick clicks 按钮2, which takes the focus.
         focused = []
 
         def on_stop_button():
             focus = rig.app.focus()["focus"]
             focused.append(focus and focus.get("id"))
-            return focused[-1] == q.按钮2
+            return focused[-1] == P.按钮2
         try:
             q.wait_until(on_stop_button, 3, 0.02)
         except AssertionError:

@@ -214,7 +214,7 @@ class Run:
         seen = []
 
         def shows_it():
-            seen.append(app.control(P.CONTROLS["标签6"])["text"])
+            seen.append(app.control(P.标签6)["text"])
             return seen[-1] == f"{point[0]},{point[1]}"
         try:
             q.wait_until(shows_it, 3, 0.05)
@@ -226,7 +226,7 @@ class Run:
         """Clicks every 50 ms from the start button (a real click on it) with the pointer on the spot;
         returns the screen positions of the presses that reached the target."""
         with q.ClickTarget(TARGET_AREA, seconds=60, name=f"dpi-{self.dpi}-target") as target:
-            app.inspect("setsel", hex(P.CONTROLS["组合框2"]), P.interval_item(50))
+            app.inspect("setsel", hex(P.组合框2), P.interval_item(50))
             start = q.center(self.control("按钮1")["screen"])
             try:
                 q.xdotool(*click_args(start), *move_args(CLICK_SPOT))
@@ -235,7 +235,7 @@ class Run:
                 except AssertionError:
                     pass
             finally:
-                app.send(P.CONTROLS["按钮2"], q.BM_CLICK)  # sent: handled once it returns
+                app.send(P.按钮2, q.BM_CLICK)  # sent: handled once it returns
             return [(e[4], e[5]) for e in target.events() if e[0] in PRESSES]
 
 

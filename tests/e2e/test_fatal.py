@@ -88,10 +88,10 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
         self.addCleanup(app.kill)
         app.wait_window()
         q.mouse_move(*POINTER_IN_TARGET)
-        app.post(q.按钮1, q.BM_CLICK)
+        app.post(P.按钮1, q.BM_CLICK)
         self.wait_for_clicks(0)
         posted = now_ms()
-        app.post(q.按钮2, q.BM_CLICK)
+        app.post(P.按钮2, q.BM_CLICK)
         self.target.wait_stopped(posted, 300, posted + 1000)  # clicking every 1 ms, as at start
         stopped = len(self.target.events())
         q.key("F7")
@@ -105,7 +105,7 @@ class NothingRunsWhileTheBoxIsUp(unittest.TestCase):
         box = q.inspect("--pid", probe.pid, "--wait", 15000, "msgbox")
         self.assertEqual(box["text"], box_text("分配 4 字节内存失败!"))
 
-        self.assertTrue(q.inspect("--pid", probe.pid, "click", hex(q.按钮1))["posted"])
+        self.assertTrue(q.inspect("--pid", probe.pid, "click", hex(P.按钮1))["posted"])
         q.key("F7")
         time.sleep(0.5)  # watched: the interval shown at start is 1 ms
         self.assertEqual(self.target.events(), [], "nothing may click while the box is up")

@@ -119,7 +119,7 @@ class Rig:
 
     def notify_click(self, button):
         """The notification a push button sends its parent when it is clicked."""
-        self.app.send(q.分组框4, q.WM_COMMAND, (q.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
+        self.app.send(P.分组框4, q.WM_COMMAND, (q.BN_CLICKED << 16) | (button & 0xFFFF), self.hwnd[button])
 
     def wait_clicks(self, since, count=3, timeout=5.0):
         return q.wait_until(lambda: len(self.presses()) - since >= count, timeout, 0.02,
@@ -154,14 +154,14 @@ class LegitimateTriggersTest(unittest.TestCase):
         rig = self.rig
         app = rig.app
         cases = [
-            ("LabelNotify 33001 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F7, 0),
-             "LabelNotify 33002 sent to 标签3", lambda: app.send(P.CONTROLS["标签3"], P.LABEL_NOTIFY, P.HOTKEY_F8, 0)),
-            ("WM_HOTKEY 33001 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F7, 0),
-             "WM_HOTKEY 33002 posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F8, 0)),
-            ("BN_CLICKED of 按钮1 sent to its group box", lambda: rig.notify_click(q.按钮1),
-             "BN_CLICKED of 按钮2 sent to its group box", lambda: rig.notify_click(q.按钮2)),
-            ("BM_CLICK sent to 按钮1", lambda: app.send(q.按钮1, q.BM_CLICK, 0, 0),
-             "BM_CLICK sent to 按钮2", lambda: app.send(q.按钮2, q.BM_CLICK, 0, 0)),
+            ("LabelNotify with the F7 id sent to 标签3", lambda: app.send(P.标签3, P.LABEL_NOTIFY, P.HOTKEY_F7, 0),
+             "LabelNotify with the F8 id sent to 标签3", lambda: app.send(P.标签3, P.LABEL_NOTIFY, P.HOTKEY_F8, 0)),
+            ("WM_HOTKEY with the F7 id posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F7, 0),
+             "WM_HOTKEY with the F8 id posted to the main window", lambda: app.post("main", WM_HOTKEY, P.HOTKEY_F8, 0)),
+            ("BN_CLICKED of 按钮1 sent to its group box", lambda: rig.notify_click(P.按钮1),
+             "BN_CLICKED of 按钮2 sent to its group box", lambda: rig.notify_click(P.按钮2)),
+            ("BM_CLICK sent to 按钮1", lambda: app.send(P.按钮1, q.BM_CLICK, 0, 0),
+             "BM_CLICK sent to 按钮2", lambda: app.send(P.按钮2, q.BM_CLICK, 0, 0)),
         ]
         for start_name, start, stop_name, stop in cases:
             with self.subTest(start=start_name):
@@ -177,7 +177,7 @@ class LegitimateTriggersTest(unittest.TestCase):
         settled = len(rig.presses())
         posted = now_ms()
         for _ in range(3):
-            rig.app.post(q.时钟1, WM_TIMER, TIMER_ID, 0)
+            rig.app.post(P.时钟1, WM_TIMER, TIMER_ID, 0)
         rig.target.wait_stopped(posted, QUIET_MS, posted + 2000)
         self.assertEqual(len(rig.presses()) - settled, 3, "one click per timer message, and no clicking afterwards")
 
@@ -198,8 +198,8 @@ class BarrageTest(unittest.TestCase):
     def barrage(cls):
         cls.log = q.OUTPUT_DIR / f"hostile-{SEED}.log"
         print(f"\nhostile: seed {SEED}, {MESSAGES} messages, log {cls.log}", flush=True)
-        cls.rig.choose(q.组合框1, KIND_ITEM)
-        cls.rig.choose(q.组合框2, P.interval_item(INTERVAL_MS))
+        cls.rig.choose(P.组合框1, KIND_ITEM)
+        cls.rig.choose(P.组合框2, P.interval_item(INTERVAL_MS))
         cls.before = cls.rig.settled_snapshot()
         cls.clicks_before = len(cls.rig.presses())
         started = time.monotonic()
@@ -270,7 +270,7 @@ class BarrageTest(unittest.TestCase):
         q.key("F7")
         rig.wait_clicks(since, count=5)
         rig.expect_stop(lambda: q.key("F8"), "F8")
-        q.click(*q.center(rig.app.control(q.按钮5)["screen"]))
+        q.click(*q.center(rig.app.control(P.按钮5)["screen"]))
         self.assertEqual(rig.app.exit_code(), 0)
 
 

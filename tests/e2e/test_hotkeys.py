@@ -79,6 +79,19 @@ class HotkeyCase(unittest.TestCase):
     copies = ()
 
     @classmethod
+    def setUpClass(cls):
+        cls.copies = ()
+        try:
+            cls.start_copies()
+        except BaseException:
+            cls.tearDownClass()  # unittest skips it after a failed setUpClass
+            raise
+
+    @classmethod
+    def start_copies(cls):
+        """Starts the copies the class's checks share, with start_copy; none here."""
+
+    @classmethod
     def start_copy(cls, kind=LEFT_SINGLE, interval_ms=PERIOD):
         app = q.Quorvin()
         cls.copies += (app,)
@@ -90,8 +103,8 @@ class HotkeyCase(unittest.TestCase):
         app.rects = {c["id"]: c["screen"] for c in dump["controls"]}
         app.window = dump["window"]
         if kind != LEFT_SINGLE:  # the item shown at start
-            app.inspect("setsel", hex(q.组合框1), kind)
-        app.inspect("setsel", hex(q.组合框2), P.interval_item(interval_ms))
+            app.inspect("setsel", hex(P.组合框1), kind)
+        app.inspect("setsel", hex(P.组合框2), P.interval_item(interval_ms))
         return app
 
     @classmethod
@@ -136,7 +149,7 @@ class HotkeyCase(unittest.TestCase):
     def choose_interval(self, app, ms):
         """Picks the item of 组合框2 for `ms` from outside; choosing alone starts or changes nothing."""
         item = P.interval_item(ms)
-        answer = app.inspect("setsel", hex(q.组合框2), item)
+        answer = app.inspect("setsel", hex(P.组合框2), item)
         self.assertEqual(answer["result"], item)
 
     def label_notify(self, app, control_id, wparam):
@@ -218,10 +231,10 @@ class HotkeyCase(unittest.TestCase):
             return
         for app in self.copies:
             if app.running():
-                app.inspect("click", hex(q.按钮2), check=False)
+                app.inspect("click", hex(P.按钮2), check=False)
 
     def exit_by_button(self, app):
-        hk.click_at(*q.center(app.rects[q.按钮5]))
+        hk.click_at(*q.center(app.rects[P.按钮5]))
         code = app.exit_code(timeout=20)
         self.assertEqual(code, 0, f"exit code {code:#x} after a click on 退 出")
 
@@ -230,14 +243,9 @@ class OneCopyCase(HotkeyCase):
     """One copy set to left single clicks at 500 ms; another application is active and the pointer rests on the target."""
 
     @classmethod
-    def setUpClass(cls):
-        cls.copies = ()
-        try:
-            cls.app = cls.start_copy(LEFT_SINGLE, PERIOD)
-            cls.let_other_application_work(cls.app)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    def start_copies(cls):
+        cls.app = cls.start_copy(LEFT_SINGLE, PERIOD)
+        cls.let_other_application_work(cls.app)
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
@@ -328,15 +336,10 @@ class SecondCopyTest(HotkeyCase):
     The first copy clicks with the left button, the second with the right one, both every 50 ms."""
 
     @classmethod
-    def setUpClass(cls):
-        cls.copies = ()
-        try:
-            cls.first = cls.start_copy(LEFT_SINGLE, FAST)
-            cls.second = cls.start_copy(RIGHT_SINGLE, FAST)
-            cls.let_other_application_work(cls.first)
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    def start_copies(cls):
+        cls.first = cls.start_copy(LEFT_SINGLE, FAST)
+        cls.second = cls.start_copy(RIGHT_SINGLE, FAST)
+        cls.let_other_application_work(cls.first)
 
     def setUp(self):
         self.addCleanup(self.stop_if_clicking)
@@ -349,18 +352,18 @@ class SecondCopyTest(HotkeyCase):
 
     def test_2_second_copy_runs_by_its_buttons_and_ignores_f8(self):
         # The second copy's window lies over the first one, at the same place.
-        self.assertEqual(self.second.rects[q.按钮1], self.first.rects[q.按钮1])
+        self.assertEqual(self.second.rects[P.按钮1], self.first.rects[P.按钮1])
         stacked = [w["pid"] for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
         self.assertEqual(stacked, [self.second.pid, self.first.pid], "windows from the top down")
         clicked = hk.now()
-        self.real_click(self.second, q.按钮1)
+        self.real_click(self.second, P.按钮1)
         self.expect_fast_clicking(clicked, "the second copy's 按钮1", kinds=("RDOWN",), latest=hk.now())
         pressed = self.press("F8")
         self.expect_fast_clicking(pressed, "the second copy after F8", count=12, kinds=("RDOWN",))
         self.assertEqual(Shared.target.presses(clicked, ("LDOWN",)), [], "the first copy clicked")
 
         stopped = hk.now()
-        self.real_click(self.second, q.按钮2)
+        self.real_click(self.second, P.按钮2)
         self.expect_fast_stop(stopped, "after the second copy's 按钮2", kinds=("RDOWN",))
 
     def test_3_second_copy_exit_button_ends_with_exit_code_0(self):
@@ -392,24 +395,24 @@ class HotkeyMessagesTest(OneCopyCase):
         self.choose_interval(self.app, SLOW)
 
     def test_1_label_notify_with_the_key_ids_starts_and_stops_like_the_keys(self):
-        sent, answered = self.label_notify(self.app, P.CONTROLS["标签3"], P.HOTKEY_F7)
-        self.expect_fast_clicking(sent, "LabelNotify 33001", latest=answered)
-        sent, _ = self.label_notify(self.app, P.CONTROLS["标签3"], P.HOTKEY_F8)
-        self.expect_fast_stop(sent, "after LabelNotify 33002")
+        sent, answered = self.label_notify(self.app, P.标签3, P.HOTKEY_F7)
+        self.expect_fast_clicking(sent, "LabelNotify with the F7 id", latest=answered)
+        sent, _ = self.label_notify(self.app, P.标签3, P.HOTKEY_F8)
+        self.expect_fast_stop(sent, "after LabelNotify with the F8 id")
 
     def test_2_label_notify_with_other_ids_or_labels_changes_nothing(self):
         # Stopped: nothing starts.
-        sent, _ = self.label_notify(self.app, P.CONTROLS["标签3"], 0)
-        self.label_notify(self.app, P.CONTROLS["标签4"], P.HOTKEY_F7)
-        self.expect_no_press(sent, what="LabelNotify 0 to 标签3 and 33001 to 标签4 while stopped",
+        sent, _ = self.label_notify(self.app, P.标签3, 0)
+        self.label_notify(self.app, P.标签4, P.HOTKEY_F7)
+        self.expect_no_press(sent, what="LabelNotify 0 to 标签3 and the F7 id to 标签4 while stopped",
                              watch_from=hk.now(), quiet_ms=FAST_QUIET_MS + 300)
 
         # Clicking: neither a restart nor a stop may follow.
         self.click_fast_with_slow_chosen()
-        sent, _ = self.label_notify(self.app, P.CONTROLS["标签3"], 0)
-        self.label_notify(self.app, P.CONTROLS["标签4"], P.HOTKEY_F7)
-        self.label_notify(self.app, P.CONTROLS["标签4"], P.HOTKEY_F8)
-        self.expect_fast_clicking(sent, "LabelNotify 0 to 标签3 and 33001/33002 to 标签4 while clicking", count=12)
+        sent, _ = self.label_notify(self.app, P.标签3, 0)
+        self.label_notify(self.app, P.标签4, P.HOTKEY_F7)
+        self.label_notify(self.app, P.标签4, P.HOTKEY_F8)
+        self.expect_fast_clicking(sent, "LabelNotify 0 to 标签3 and the F7 and F8 ids to 标签4 while clicking", count=12)
         self.stop_fast("F8")
 
     def test_3_wm_hotkey_with_foreign_ids_changes_nothing(self):
@@ -439,10 +442,10 @@ class HotkeyMessagesTest(OneCopyCase):
     def test_4_wm_hotkey_with_the_key_ids_acts_like_a_press(self):
         posted = hk.now()
         self.post_hotkey(self.app, P.HOTKEY_F7)
-        self.expect_fast_clicking(posted, "WM_HOTKEY 33001", latest=hk.now())
+        self.expect_fast_clicking(posted, "WM_HOTKEY with the F7 id", latest=hk.now())
         posted = hk.now()
         self.post_hotkey(self.app, P.HOTKEY_F8)
-        self.expect_fast_stop(posted, "after WM_HOTKEY 33002")
+        self.expect_fast_stop(posted, "after WM_HOTKEY with the F8 id")
 
     def test_5_exit_button_ends_with_exit_code_0(self):
         self.exit_by_button(self.app)

@@ -31,19 +31,18 @@ def left_downs(target):
     return [e for e in target.events() if e[0] == "LDOWN"]
 
 
-class OneWindowTest(unittest.TestCase):
+class OneWindowTest(q.ProgramCase):
     """Checks that share one running program; each begins with the window in front."""
 
+    pointer_at = ()
+    end_checked = True
+
     @classmethod
-    def setUpClass(cls):
-        cls.app, cls.dump = start()
+    def prepare(cls):
+        k.wait_settled(cls.app)
         # Before any key or click.
         q.wait_until(lambda: k.focused_control(cls.app), 3, 0.05, "a focused control")
         cls.first_focus = k.focused_control(cls.app)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.close_expecting_success()
 
     def setUp(self):
         self.assertTrue(self.app.running(), "quorvin has ended")
@@ -62,10 +61,10 @@ class OneWindowTest(unittest.TestCase):
         self.app.send(control, q.CB_SETCURSEL, index)
 
     def test_focus_is_on_组合框1_after_start(self):
-        self.assertEqual(k.name(self.first_focus), k.name(q.组合框1))
+        self.assertEqual(k.name(self.first_focus), k.name(P.组合框1))
 
     def test_tab_and_shift_tab_walk_the_focus_order(self):
-        self.focus_on(q.组合框1)
+        self.focus_on(P.组合框1)
         for expected in FOCUS_ORDER[1:] + FOCUS_ORDER[:1]:
             q.key("Tab")
             k.wait_focus(self.app, expected)
@@ -74,7 +73,7 @@ class OneWindowTest(unittest.TestCase):
             k.wait_focus(self.app, expected)
 
     def test_ctrl_tab_leaves_the_focus(self):
-        for control in (q.组合框1, q.按钮2):
+        for control in (P.组合框1, P.按钮2):
             with self.subTest(focus=k.name(control)):
                 self.focus_on(control)
                 before = {c: v["selection"] for c, v in k.combos(self.app).items()}
@@ -85,12 +84,12 @@ class OneWindowTest(unittest.TestCase):
 
     def test_arrow_keys_change_the_focused_combo_box(self):
         steps = {  # key presses and the selection after them; the list has four items
-            q.组合框1: [(["Down"], 1), (["Down"] * 3, 3), (["Up"], 2)],
-            q.组合框2: [(["Down"] * 2, 2), (["Up"], 1)],
+            P.组合框1: [(["Down"], 1), (["Down"] * 3, 3), (["Up"], 2)],
+            P.组合框2: [(["Down"] * 2, 2), (["Up"], 1)],
         }
         for control, presses in steps.items():
             with self.subTest(combo=k.name(control)):
-                other = q.组合框2 if control == q.组合框1 else q.组合框1
+                other = P.组合框2 if control == P.组合框1 else P.组合框1
                 self.set_selection(control, 0)
                 self.set_selection(other, 1)
                 self.focus_on(control)
@@ -102,55 +101,55 @@ class OneWindowTest(unittest.TestCase):
 
     def test_enter_and_esc_with_the_list_open_only_close_it(self):
         # 组合框1: F4 opens, Down moves in the list, Enter takes the item and closes the list.
-        self.set_selection(q.组合框1, 0)
-        self.focus_on(q.组合框1)
+        self.set_selection(P.组合框1, 0)
+        self.focus_on(P.组合框1)
         q.key("F4")
-        k.wait_combos(self.app, {q.组合框1: {"dropped": True, "selection": 0}})
+        k.wait_combos(self.app, {P.组合框1: {"dropped": True, "selection": 0}})
         q.key("Down")
-        k.wait_combos(self.app, {q.组合框1: {"dropped": True, "selection": 1}})
+        k.wait_combos(self.app, {P.组合框1: {"dropped": True, "selection": 1}})
         q.key("Return")
-        k.wait_combos(self.app, {q.组合框1: {"dropped": False, "selection": 1}})
+        k.wait_combos(self.app, {P.组合框1: {"dropped": False, "selection": 1}})
         # The program still runs and still takes keys.
         q.key("Down")
-        k.wait_combos(self.app, {q.组合框1: {"dropped": False, "selection": 2}})
+        k.wait_combos(self.app, {P.组合框1: {"dropped": False, "selection": 2}})
         self.assertTrue(self.app.running())
-        self.assertEqual(k.focused_control(self.app), q.组合框1)
+        self.assertEqual(k.focused_control(self.app), P.组合框1)
 
         # 组合框2: Alt+Down opens, Esc closes the list and nothing else.
-        self.set_selection(q.组合框2, 2)
-        self.focus_on(q.组合框2)
+        self.set_selection(P.组合框2, 2)
+        self.focus_on(P.组合框2)
         q.key("alt+Down")
-        k.wait_combos(self.app, {q.组合框2: {"dropped": True}})
+        k.wait_combos(self.app, {P.组合框2: {"dropped": True}})
         q.key("Escape")
-        k.wait_combos(self.app, {q.组合框2: {"dropped": False, "selection": 2}})
+        k.wait_combos(self.app, {P.组合框2: {"dropped": False, "selection": 2}})
         q.key("Up")
-        k.wait_combos(self.app, {q.组合框2: {"dropped": False, "selection": 1}})
+        k.wait_combos(self.app, {P.组合框2: {"dropped": False, "selection": 1}})
         self.assertTrue(self.app.running())
-        self.assertEqual(k.focused_control(self.app), q.组合框2)
+        self.assertEqual(k.focused_control(self.app), P.组合框2)
 
     def test_enter_and_space_press_the_focused_button(self):
         with q.ClickTarget(q.UPPER_LEFT, seconds=90, name="keyboard-target") as target:
-            self.set_selection(q.组合框1, 0)  # left single
+            self.set_selection(P.组合框1, 0)  # left single
             # 500 ms: room between two clicks for the key press. A click while Space is down would
             # go to the button, which holds the mouse capture from the key's press to its release.
-            self.set_selection(q.组合框2, P.interval_item(500))
+            self.set_selection(P.组合框2, P.interval_item(500))
             q.mouse_move(*q.center(q.UPPER_LEFT.rect))  # the clicks land on the target
             try:
                 for press in ("Return", "space"):
                     with self.subTest(key=press):
                         self.check_start_and_stop(press, target)
             finally:
-                self.app.send(q.按钮2, q.BM_CLICK)  # sent: handled once it returns
+                self.app.send(P.按钮2, q.BM_CLICK)  # sent: handled once it returns
 
     def check_start_and_stop(self, press, target):
-        self.focus_on(q.按钮1)
+        self.focus_on(P.按钮1)
         before = len(left_downs(target))
         q.key(press)
         q.wait_until(lambda: len(left_downs(target)) >= before + 2, 4, 0.05, f"clicks after {press} on 按钮1")
-        self.assertEqual(k.focused_control(self.app), q.按钮1)
+        self.assertEqual(k.focused_control(self.app), P.按钮1)
 
         q.key("Tab")
-        k.wait_focus(self.app, q.按钮2)
+        k.wait_focus(self.app, P.按钮2)
         # Press right after a click, so that no click falls inside the key press.
         seen = len(left_downs(target))
         q.wait_until(lambda: len(left_downs(target)) > seen, 3, 0.01, "the next click")
@@ -158,14 +157,14 @@ class OneWindowTest(unittest.TestCase):
         q.key(press)
         # The next click was due about 470 ms later; none may come for one and a half intervals.
         target.wait_stopped(pressed, 750, pressed + 150, ("LDOWN",))
-        self.assertEqual(k.focused_control(self.app), q.按钮2)
+        self.assertEqual(k.focused_control(self.app), P.按钮2)
 
     def test_focus_comes_back_to_the_control_that_had_it(self):
         with q.Process(NOTEPAD) as notepad:
             window = q.wait_until(lambda: notepad_window(notepad.pid), 15, 0.1, "the notepad window")["window"]
             self.assertFalse(overlaps(window, self.dump["window"]), window)
             inside = q.center(window)
-            for control in (q.按钮2, q.组合框2):
+            for control in (P.按钮2, P.组合框2):
                 with self.subTest(focus=k.name(control)):
                     k.activate(self.app)
                     self.focus_on(control)
@@ -184,11 +183,11 @@ class OneWindowTest(unittest.TestCase):
 
 class EndingKeysTest(unittest.TestCase):
     CASES = [  # (key, control that has the focus)
-        ("Return", q.组合框1),
-        ("Return", q.组合框2),
-        ("Return", q.按钮5),
-        ("Escape", q.组合框1),
-        ("Escape", q.按钮2),
+        ("Return", P.组合框1),
+        ("Return", P.组合框2),
+        ("Return", P.按钮5),
+        ("Escape", P.组合框1),
+        ("Escape", P.按钮2),
     ]
 
     def test_enter_off_the_start_and_stop_buttons_and_esc_end_the_program(self):
@@ -197,7 +196,7 @@ class EndingKeysTest(unittest.TestCase):
                 app, dump = start()
                 with app:
                     k.activate(app)
-                    k.wait_focus(app, q.组合框1)
+                    k.wait_focus(app, P.组合框1)
                     # One Tab at a time, each seen to land, so that no key meets the window's start.
                     for step in FOCUS_ORDER[1:FOCUS_ORDER.index(control) + 1]:
                         q.key("Tab")

@@ -102,7 +102,7 @@ def stopped_on_failure(app):
     try:
         yield
     except BaseException:
-        app.send(q.按钮2, q.BM_CLICK)
+        app.send(P.按钮2, q.BM_CLICK)
         raise
 
 
@@ -160,30 +160,18 @@ class WineSeesTheLayoutTest(unittest.TestCase):
                     self.assertEqual(seen[-1], expected, f"the cursor with the X pointer at {px},{py}")
 
 
-class ReadoutAndClicksTest(unittest.TestCase):
+class ReadoutAndClicksTest(q.ProgramCase):
     """One program on the primary; click targets on the left and the upper monitor."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.targets = []
-        try:
-            cls.app.wait_window()
-            for area in (LEFT_TARGET, TOP_TARGET):
-                cls.targets.append(q.ClickTarget(area, seconds=300, name="monitors-target"))
-        except BaseException:
-            cls.tearDownClass()
-            raise
-        cls.left, cls.top = cls.targets
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        for target in cls.targets:
-            target.kill()
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.left = cls.keep(q.ClickTarget(LEFT_TARGET, seconds=300, name="monitors-target"))
+        cls.top = cls.keep(q.ClickTarget(TOP_TARGET, seconds=300, name="monitors-target"))
 
     def readout(self):
-        return self.app.control(q.标签6)["text"]
+        return self.app.control(P.标签6)["text"]
 
     def expect_readout(self, point, text):
         q.mouse_move(*point)
@@ -207,11 +195,11 @@ class ReadoutAndClicksTest(unittest.TestCase):
 
     def test_every_click_kind_lands_at_the_cursor_and_follows_it_to_another_monitor(self):
         self.assertEqual((monitor_of(LEFT_SPOT), monitor_of(TOP_SPOT)), ("LEFT", "TOP"))
-        self.app.inspect("setsel", hex(q.组合框2), P.interval_item(500))
+        self.app.inspect("setsel", hex(P.组合框2), P.interval_item(500))
         for kind, item in KINDS:
             with self.subTest(kind=item):
-                self.app.inspect("setsel", hex(q.组合框1), kind)
-                self.assertEqual(self.combo_shows(q.组合框1), item)
+                self.app.inspect("setsel", hex(P.组合框1), kind)
+                self.assertEqual(self.combo_shows(P.组合框1), item)
                 self.click_over_two_monitors(kind)
 
     def combo_shows(self, combo):
@@ -248,29 +236,18 @@ class ReadoutAndClicksTest(unittest.TestCase):
                   f"(client {events[0][2]},{events[0][3]})")
 
 
-class WindowOnAnotherMonitorTest(unittest.TestCase):
+class WindowOnAnotherMonitorTest(q.ProgramCase):
     """The window opens on the primary and works wherever it is dragged."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.target = None
-        try:
-            cls.opened = cls.app.wait_window()
-            cls.target = q.ClickTarget(BUTTON_TARGET, seconds=300, name="monitors-buttons")
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        if cls.target:
-            cls.target.kill()
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.target = cls.keep(q.ClickTarget(BUTTON_TARGET, seconds=300, name="monitors-buttons"))
 
     def test_1_opens_centred_on_the_primary_monitor(self):
-        self.assertEqual(self.opened["screen_size"], list(PRIMARY_SIZE))
-        self.assertEqual(self.opened["window"], OPENED)
+        self.assertEqual(self.dump["screen_size"], list(PRIMARY_SIZE))
+        self.assertEqual(self.dump["window"], OPENED)
 
     def test_2_dragged_to_another_monitor_it_still_works(self):
         self.assertEqual(monitor_of(BUTTON_SPOT), "LEFT")
@@ -292,7 +269,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         self.assertEqual(self.app.dump()["window"], expected, f"after a caption drag by {dx},{dy}")
 
     def readout_on_label(self):
-        x, y = q.center(self.app.control(q.标签6)["screen"])
+        x, y = q.center(self.app.control(P.标签6)["screen"])
         k.readout_follows_pointer(self.app, x, y)
         print(f"window at {self.app.dump()['window']}: readout {x},{y} on its own label")
 
@@ -313,8 +290,8 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
         At 500 ms: a tick that read the cursor on 按钮1 before the target saw the pointer arrive
         would put it back there, and at 50 ms a busy target can be that late."""
         rects = {c["id"]: c["screen"] for c in self.app.dump()["controls"]}
-        self.start_and_stop(500, lambda: q.xdotool(*click_args(q.center(rects[q.按钮1])), *move_args(BUTTON_SPOT)),
-                            lambda: q.xdotool(*click_args(q.center(rects[q.按钮2])), *move_args(BUTTON_SPOT)),
+        self.start_and_stop(500, lambda: q.xdotool(*click_args(q.center(rects[P.按钮1])), *move_args(BUTTON_SPOT)),
+                            lambda: q.xdotool(*click_args(q.center(rects[P.按钮2])), *move_args(BUTTON_SPOT)),
                             "按钮1 and 按钮2")
 
     def hot_keys_start_and_stop_clicking(self):
@@ -324,7 +301,7 @@ class WindowOnAnotherMonitorTest(unittest.TestCase):
 
     def start_and_stop(self, interval_ms, start, stop, what):
         """Clicking every `interval_ms` begins with start() and lands on the target at the pointer; stop() ends it."""
-        self.app.inspect("setsel", hex(q.组合框2), P.interval_item(interval_ms))
+        self.app.inspect("setsel", hex(P.组合框2), P.interval_item(interval_ms))
         quiet, within = {50: (FAST_QUIET_MS, FAST_STOP_WITHIN_MS), 500: (QUIET_MS, STOP_WITHIN_MS)}[interval_ms]
         started = now_ms()
         with stopped_on_failure(self.app):

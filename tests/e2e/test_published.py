@@ -61,22 +61,13 @@ class TheHeader(unittest.TestCase):
                 self.assertEqual(shown(header), shown(published), f"{what}: src/published/ against published.py")
 
 
-class TheRunningProgram(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        q.pointer_into_desktop(*SPOT)
-        cls.app = q.Quorvin()
-        try:
-            cls.dump = cls.app.wait_window()
-            cls.target = q.ClickTarget(q.UPPER_RIGHT, seconds=120, name="published-target")
-        except BaseException:
-            cls.app.kill()
-            raise
+class TheRunningProgram(q.ProgramCase):
+    pointer_at = SPOT
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        cls.target.kill()
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.target = cls.keep(q.ClickTarget(q.UPPER_RIGHT, seconds=120, name="published-target"))
 
     def by_number(self):
         return {c["id"]: c for c in self.dump["controls"]}
@@ -99,7 +90,7 @@ class TheRunningProgram(unittest.TestCase):
 
     def notify(self, message, hotkey_id):
         """Sends `message` with a hot-key id to 标签3 from this process; returns once it was handled."""
-        answer = self.app.send(P.CONTROLS["标签3"], message, hotkey_id, 0)
+        answer = self.app.send(P.标签3, message, hotkey_id, 0)
         self.assertTrue(answer["sent"], f"message {message:#x} to 标签3: {answer}")
         return now_ms()
 
@@ -107,7 +98,7 @@ class TheRunningProgram(unittest.TestCase):
         q.stays(lambda: self.target.times(since), [], QUIET_S, f"presses after {what}")
 
     def test_label_notify_and_the_hot_key_ids(self):
-        answer = self.app.inspect("setsel", hex(q.组合框2), FAST_ITEM)
+        answer = self.app.inspect("setsel", hex(P.组合框2), FAST_ITEM)
         self.assertEqual(answer["result"], FAST_ITEM)
         q.mouse_move(*SPOT)
         others = ", ".join(hex(n) for n in NOT_LABEL_NOTIFY)

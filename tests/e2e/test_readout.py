@@ -5,7 +5,6 @@ pixel right and down."""
 
 import re
 import time
-import unittest
 
 import published as P
 import qvtest as q
@@ -23,20 +22,16 @@ READOUT_PERIOD_MS = 100
 PACE_ROW = (100, 700, 560)
 
 
-class ReadoutTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        q.pointer_into_desktop()
-        cls.app = q.Quorvin()
-        cls.dump = cls.app.wait_window()
-        cls.label = cls.app.control(q.标签6, cls.dump)
+class ReadoutTest(q.ProgramCase):
+    pointer_at = ()
+    end_checked = True
 
     @classmethod
-    def tearDownClass(cls):
-        cls.app.close_expecting_success()
+    def prepare(cls):
+        cls.label = cls.app.control(P.标签6, cls.dump)
 
     def readout(self):
-        return self.app.control(q.标签6)["text"]
+        return self.app.control(P.标签6)["text"]
 
     def move_and_read(self, x, y):
         """Moves the pointer to (x, y); returns the readout once it shows "x,y" or after the deadline."""
@@ -69,7 +64,7 @@ class ReadoutTest(unittest.TestCase):
         # Another process moves the cursor far more often than the readout ticks and notes every new
         # text of 标签6; beside it a SetTimer(100 ms) of its own gives the platform's pace for that period.
         left, right, y = PACE_ROW
-        answer = pace.follow(self.app.pid, q.标签6, READOUT_PERIOD_MS, pace.PACE_SECONDS * 1000, PACE_ROW)
+        answer = pace.follow(self.app.pid, P.标签6, READOUT_PERIOD_MS, pace.PACE_SECONDS * 1000, PACE_ROW)
         texts, ticks = answer["texts"], answer["ticks"]
         self.assertGreaterEqual(len(ticks), pace.PACE_SECONDS * 5, f"the platform timer's ticks: {ticks}")
         self.assertGreaterEqual(answer["moves"], 5 * len(texts), "the cursor moved less often than the readout showed it")
@@ -83,8 +78,8 @@ class ReadoutTest(unittest.TestCase):
         with q.ClickTarget(q.UPPER_LEFT, seconds=60, name="readout-target") as target:
             start = (60, 50)
             self.assertEqual(self.move_and_read(*start), "60,50")
-            self.app.inspect("setsel", hex(q.组合框2), P.interval_item(1000))
-            self.app.inspect("click", hex(q.按钮1))
+            self.app.inspect("setsel", hex(P.组合框2), P.interval_item(1000))
+            self.app.inspect("click", hex(P.按钮1))
             try:
                 q.wait_until(lambda: any(e[0] == "LDOWN" for e in target.events()), 4,
                              message="the first click on the target")
@@ -97,7 +92,7 @@ class ReadoutTest(unittest.TestCase):
                              message="a click after the pointer moves")
                 self.assertEqual(self.readout(), "117,93")
             finally:
-                self.app.send(q.按钮2, q.BM_CLICK)  # sent: handled once it returns
+                self.app.send(P.按钮2, q.BM_CLICK)  # sent: handled once it returns
 
     def test_draws_black_text_over_a_white_copy(self):
         label = self.label["screen"]

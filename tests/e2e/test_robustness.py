@@ -47,9 +47,9 @@ class KeysWhileMinimisedTest(unittest.TestCase):
     # With the focus on no control, keys reach the active window as system keys, and the system
     # restores a minimised window on Enter: that Enter must press nothing.
     CASES = [
-        (q.按钮2, True, ["space"], ["Return"]),
-        (q.组合框2, False, ["space", "Down"], ["Return"]),
-        (q.组合框2, False, ["space", "Down", "Return"], ["alt+space", "r"]),
+        (P.按钮2, True, ["space"], ["Return"]),
+        (P.组合框2, False, ["space", "Down"], ["Return"]),
+        (P.组合框2, False, ["space", "Down", "Return"], ["alt+space", "r"]),
     ]
 
     def test_keys_reach_no_control_while_minimised_and_the_focus_comes_back(self):
@@ -72,9 +72,9 @@ class KeysWhileMinimisedTest(unittest.TestCase):
     def check(self, app, target, control, clicking, keys, restore):
         k.activate(app)
         # 1000 ms, by keyboard: room between two clicks for the keys that must not meet one.
-        self.tab_to(app, q.组合框2)
+        self.tab_to(app, P.组合框2)
         q.key("End")
-        k.wait_combos(app, {q.组合框2: {"selection": P.interval_item(1000)}})
+        k.wait_combos(app, {P.组合框2: {"selection": P.interval_item(1000)}})
         selections = {c: v["selection"] for c, v in k.combos(app).items()}
         if clicking:
             q.mouse_move(*ON_TARGET)
@@ -105,12 +105,12 @@ class KeysWhileMinimisedTest(unittest.TestCase):
             self.assertEqual(settled, 0, "nothing started clicking")
 
         # The keyboard reaches the remembered control again; Enter on a combo box or on 按钮5 ends.
-        if control == q.组合框2:
+        if control == P.组合框2:
             q.key("Up")
-            k.wait_combos(app, {q.组合框2: {"selection": P.interval_item(500)}})
+            k.wait_combos(app, {P.组合框2: {"selection": P.interval_item(500)}})
         else:
             q.key("Tab")
-            k.wait_focus(app, q.按钮5)
+            k.wait_focus(app, P.按钮5)
         q.key("Return")
         self.assertEqual(app.exit_code(timeout=10), 0)
 

@@ -69,7 +69,7 @@ class UserEndsTheProgram(unittest.TestCase):
 
     def test_exit_button_click(self):
         app, dump = self.start()
-        q.click(*q.center(app.control(q.按钮5, dump)["screen"]))
+        q.click(*q.center(app.control(P.按钮5, dump)["screen"]))
         self.assert_ends_with_zero(app)
 
     def test_close_box_click(self):
@@ -83,7 +83,7 @@ class UserEndsTheProgram(unittest.TestCase):
 
     def test_alt_f4(self):
         # As it opens the window has the focus on 组合框1; Tab moves it on to the buttons.
-        for where, tabs, focused in (("focus as at start", 0, q.组合框1), ("focus on 按钮1", 2, q.按钮1)):
+        for where, tabs, focused in (("focus as at start", 0, P.组合框1), ("focus on 按钮1", 2, P.按钮1)):
             with self.subTest(where):
                 app, dump = self.start()
                 self.assertTrue(app.focus()["foreground"]["is_main"], "the window is active after start")
@@ -96,15 +96,7 @@ class UserEndsTheProgram(unittest.TestCase):
                 self.assert_ends_with_zero(app, timeout=5)
 
 
-class RequestsFromOtherPrograms(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.app.wait_window()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.kill()
+class RequestsFromOtherPrograms(q.ProgramCase):
 
     def test_foreign_destroy_request_is_ignored(self):
         self.assertTrue(self.app.post("main", P.DESTROY_REQUEST)["posted"])
@@ -173,7 +165,7 @@ class StartUp(unittest.TestCase):
             def after_first_readout():
                 # The readout is empty until its first tick: compare windows that have both had it.
                 d = app.dump()
-                return d if any(c["id"] == q.标签6 and c["text"] for c in d["controls"]) else None
+                return d if any(c["id"] == P.标签6 and c["text"] for c in d["controls"]) else None
             dump = q.wait_until(after_first_readout, 5, message="the first readout")
             cwd = current_directory(app.pid, q.EXE)
             code = app.close()

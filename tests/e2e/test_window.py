@@ -7,7 +7,6 @@ person would (drag the caption, drag the border, try to maximise).
 
 import struct
 import sys
-import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -15,7 +14,6 @@ import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
 from keyboard_util import caption_point  # noqa: E402
 
-C = P.CONTROLS
 
 from support.win32 import (HTBORDER, HTCAPTION, HTMAXBUTTON, HTSIZING, BS_CENTER, BS_DEFPUSHBUTTON, BS_GROUPBOX, BS_LEFT, BS_MULTILINE,  # noqa: E402
                            BS_VCENTER, CBS_AUTOHSCROLL, CBS_DROPDOWNLIST, CS_DBLCLKS, CS_HREDRAW, CS_VREDRAW,
@@ -38,36 +36,28 @@ KIND_CLASS = {"label": LABEL, "timer": TIMER, "group": GROUP, "button": BUTTON, 
 # In control order, which is also the stacking order among siblings (top first).
 # name, kind, id, parent, left, top, width, height, place in the main window's client area, visible, tab stop
 CONTROLS = [
-    ("标签4", "label", C["标签4"], C["分组框6"], 10, 17, 81, 21, (13, 74), True, False),
-    ("时钟1", "timer", C["时钟1"], C["分组框4"], 126, 60, 24, 24, (240, 67), False, False),
-    ("标签3", "label", C["标签3"], MAIN, 24, 232, 208, 72, (24, 232), False, False),
-    ("标签7", "label", C["标签7"], C["分组框6"], 11, 39, 93, 28, (14, 96), True, False),
-    ("分组框6", "group", C["分组框6"], C["分组框1"], 3, 58, 109, 70, (3, 57), True, False),
-    ("鼠标位置时钟", "timer", C["鼠标位置时钟"], C["分组框1"], 424, 448, 48, 32, (424, 447), False, False),
-    ("标签6", "label", C["标签6"], C["分组框3"], 14, 17, 87, 24, (17, 24), True, False),
-    ("按钮5", "button", C["按钮5"], C["分组框4"], 106, 94, 54, 21, (220, 101), True, True),
-    ("按钮2", "button", C["按钮2"], C["分组框4"], 5, 92, 91, 23, (119, 99), True, True),
-    ("按钮1", "button", C["按钮1"], C["分组框4"], 5, 69, 91, 23, (119, 76), True, True),
-    ("组合框2", "combo", C["组合框2"], C["分组框4"], 87, 23, 72, 20, (201, 30), True, True),
-    ("组合框1", "combo", C["组合框1"], C["分组框4"], 7, 24, 74, 20, (121, 31), True, True),
-    ("分组框4", "group", C["分组框4"], C["分组框1"], 114, 8, 166, 120, (114, 7), True, False),
-    ("分组框3", "group", C["分组框3"], C["分组框1"], 3, 8, 109, 48, (3, 7), True, False),
-    ("分组框1", "group", C["分组框1"], MAIN, 0, -1, 288, 137, (0, -1), True, False),
+    ("标签4", "label", P.标签4, P.分组框6, 10, 17, 81, 21, (13, 74), True, False),
+    ("时钟1", "timer", P.时钟1, P.分组框4, 126, 60, 24, 24, (240, 67), False, False),
+    ("标签3", "label", P.标签3, MAIN, 24, 232, 208, 72, (24, 232), False, False),
+    ("标签7", "label", P.标签7, P.分组框6, 11, 39, 93, 28, (14, 96), True, False),
+    ("分组框6", "group", P.分组框6, P.分组框1, 3, 58, 109, 70, (3, 57), True, False),
+    ("鼠标位置时钟", "timer", P.鼠标位置时钟, P.分组框1, 424, 448, 48, 32, (424, 447), False, False),
+    ("标签6", "label", P.标签6, P.分组框3, 14, 17, 87, 24, (17, 24), True, False),
+    ("按钮5", "button", P.按钮5, P.分组框4, 106, 94, 54, 21, (220, 101), True, True),
+    ("按钮2", "button", P.按钮2, P.分组框4, 5, 92, 91, 23, (119, 99), True, True),
+    ("按钮1", "button", P.按钮1, P.分组框4, 5, 69, 91, 23, (119, 76), True, True),
+    ("组合框2", "combo", P.组合框2, P.分组框4, 87, 23, 72, 20, (201, 30), True, True),
+    ("组合框1", "combo", P.组合框1, P.分组框4, 7, 24, 74, 20, (121, 31), True, True),
+    ("分组框4", "group", P.分组框4, P.分组框1, 114, 8, 166, 120, (114, 7), True, False),
+    ("分组框3", "group", P.分组框3, P.分组框1, 3, 8, 109, 48, (3, 7), True, False),
+    ("分组框1", "group", P.分组框1, MAIN, 0, -1, 288, 137, (0, -1), True, False),
 ]
 
-TEXTS = {
-    C["标签4"]: "Drenlow制作",
-    C["标签3"]: "标签",
-    C["分组框6"]: "作者信息",
-    C["按钮5"]: "退 出",
-    C["按钮2"]: "按F8停止点击",
-    C["按钮1"]: "按F7开始点击",
-    C["分组框4"]: "鼠标点击",
-    C["分组框3"]: "鼠标所在位置",
-    C["分组框1"]: "",
-}
+# The texts another program reads of the controls that show one of their own; 标签7's greeting is held
+# to its script below, the readout and the combo boxes' selected items are tested with their behaviour.
+TEXT_CONTROLS = ("标签4", "标签3", "分组框6", "按钮5", "按钮2", "按钮1", "分组框4", "分组框3", "分组框1")
 
-COMBOS = (C["组合框1"], C["组合框2"])
+COMBOS = (P.组合框1, P.组合框2)
 COMBO_CREATED_HEIGHT = 160
 
 ICON_IMAGE = Path(__file__).resolve().parents[2] / "resources" / "icon_image.bin"
@@ -116,17 +106,12 @@ def height(r):
     return r[3] - r[1]
 
 
-class MainWindowAsOpened(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        q.pointer_into_desktop(700, 550)
-        cls.app = q.Quorvin()
-        cls.dump = cls.app.wait_window()
-        cls.controls = {c["id"]: c for c in cls.dump["controls"]}
+class MainWindowAsOpened(q.ProgramCase):
+    pointer_at = (700, 550)
 
     @classmethod
-    def tearDownClass(cls):
-        cls.app.kill()
+    def prepare(cls):
+        cls.controls = {c["id"]: c for c in cls.dump["controls"]}
 
     # The caption, the control numbers and the list items: test_published.py.
     def test_class(self):
@@ -199,12 +184,12 @@ class MainWindowAsOpened(unittest.TestCase):
                 self.assertEqual([self.controls[c[2]]["z"] for c in actual], list(range(len(siblings))))
 
     def test_texts(self):
-        for cid, text in TEXTS.items():
-            with self.subTest(control=hex(cid)):
-                self.assertEqual(self.controls[cid]["text"], text)
-        greeting = self.controls[C["标签7"]]["text"]
+        for name in TEXT_CONTROLS:
+            with self.subTest(control=name):
+                self.assertEqual(self.controls[P.CONTROLS[name]]["text"], P.CAPTIONS.get(name, ""))
+        greeting = self.controls[P.标签7]["text"]
         self.assertRegex(greeting, r"[\u4e00-\u9fff]", "the greeting is a short Chinese line")
-        self.assertRegex(self.controls[C["标签6"]]["text"], r"^(|-?\d+,-?\d+)$")
+        self.assertRegex(self.controls[P.标签6]["text"], r"^(|-?\d+,-?\d+)$")
 
     def test_combo_selection_and_closed_list(self):
         for cid in COMBOS:
@@ -214,7 +199,7 @@ class MainWindowAsOpened(unittest.TestCase):
                 self.assertFalse(c["dropped"])
 
     def test_combo_list_items_one_pixel_taller(self):
-        if not self.controls[C["组合框1"]]["item_height_settable"]:
+        if not self.controls[P.组合框1]["item_height_settable"]:
             self.skipTest("this system ignores CB_SETITEMHEIGHT for the items of a combo box that is not owner-drawn")
         for cid in COMBOS:
             with self.subTest(combo=hex(cid)):
@@ -242,7 +227,7 @@ class MainWindowAsOpened(unittest.TestCase):
 
         def drawn(image):
             # The controls are drawn; the cursor readout, drawn last, shows its black text.
-            return sum(p == (0, 0, 0) for p in pixels_in(image, C["标签6"])) > 0
+            return sum(p == (0, 0, 0) for p in pixels_in(image, P.标签6)) > 0
         shot, image = q.screenshot_when("window", drawn)
 
         # The small window icon stands at the left of the caption. The caption colour shows through its
@@ -262,27 +247,18 @@ class MainWindowAsOpened(unittest.TestCase):
         def red_in(pixels):
             return sum(q.is_red(p, q.TEXT_RED) for p in pixels)
 
-        for cid in (C["分组框3"], C["分组框4"], C["分组框6"]):
+        for cid in (P.分组框3, P.分组框4, P.分组框6):
             with self.subTest(group_caption=hex(cid)):
                 self.assertGreaterEqual(red_in(pixels_of(cid, rows=14)), 15, f"red caption ({shot})")
-        self.assertGreaterEqual(red_in(pixels_of(C["标签4"])), 15, f"red signature ({shot})")
-        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(C["标签7"]))), 15, f"green greeting ({shot})")
-        self.assertEqual(red_in(pixels_of(C["按钮1"])), 0, "buttons keep the system colours")
+        self.assertGreaterEqual(red_in(pixels_of(P.标签4)), 15, f"red signature ({shot})")
+        self.assertGreaterEqual(sum(map(is_dark_green, pixels_of(P.标签7))), 15, f"green greeting ({shot})")
+        self.assertEqual(red_in(pixels_of(P.按钮1)), 0, "buttons keep the system colours")
         print(f"\n  screenshot: {shot}; caption icon difference {score:.1f} (upside down {upside_down:.1f})",
               file=sys.stderr)
 
 
-class FrameDrivenWithTheMouse(unittest.TestCase):
+class FrameDrivenWithTheMouse(q.ProgramCase):
     """The user can move the window but neither resize nor maximise it."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.app = q.Quorvin()
-        cls.app.wait_window()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.app.kill()
 
     def window(self):
         return self.app.dump()["window"]
@@ -325,9 +301,9 @@ class FrameDrivenWithTheMouse(unittest.TestCase):
         w, y = self.caption_row()
         self.app.post("main", q.WM_SYSCOMMAND, q.SC_MAXIMIZE)
         # Posted messages are handled in order: once a selection posted after it shows, it was handled.
-        self.app.post(C["组合框1"], q.CB_SETCURSEL, 3)
-        self.addCleanup(self.app.send, C["组合框1"], q.CB_SETCURSEL, 0)
-        q.wait_until(lambda: self.app.control(C["组合框1"])["selection"] == 3, 5, 0.05, "the posted selection")
+        self.app.post(P.组合框1, q.CB_SETCURSEL, 3)
+        self.addCleanup(self.app.send, P.组合框1, q.CB_SETCURSEL, 0)
+        q.wait_until(lambda: self.app.control(P.组合框1)["selection"] == 3, 5, 0.05, "the posted selection")
         d = self.app.dump()
         self.assertEqual(d["window"], w, "SC_MAXIMIZE must not change the window")
         self.assertFalse(d["zoomed"])

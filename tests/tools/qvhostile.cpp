@@ -27,7 +27,7 @@
 //
 // Left out, because the program's own rules legitimately act on them (the tests check these apart):
 //   WM_TIMER to 时钟1 beyond the three (a tick clicks), LabelNotify to 标签3 with the F7 id or 0,
-//   WM_HOTKEY 33001 to the main window, BN_CLICKED of 按钮1/按钮5 in WM_COMMAND, BM_CLICK on
+//   WM_HOTKEY with the F7 id to the main window, BN_CLICKED of 按钮1/按钮5 in WM_COMMAND, BM_CLICK on
 //   按钮1/按钮5, posted Enter and Esc key-downs (the loop's keyboard handling presses 按钮5 or closes).
 // Left out, because the platform's contract makes them end, block or rebuild any program:
 //   WM_CLOSE, WM_QUIT, WM_ENDSESSION(TRUE), WM_SYSCOMMAND, non-client
@@ -61,8 +61,8 @@ using namespace qvtools;
 
 constexpr UINT kDestroyRequest = qv::kDestroyRequest;
 constexpr UINT kLabelNotify = qv::kLabelNotify;
-// The first key registered (F7) gets the first id after the base.
-constexpr std::uint32_t kF7Id = qv::kHotkeyIdBase + 1;
+// The first key registered is F7.
+constexpr std::uint32_t kF7Id = qv::kFirstHotkeyId;
 constexpr std::uint32_t kButton1 = qv::ctl::按钮1;
 constexpr std::uint32_t kButton2 = qv::ctl::按钮2;
 constexpr std::uint32_t kButton5 = qv::ctl::按钮5;
@@ -138,12 +138,12 @@ class Generator {
                                                 0x100000000ULL,
                                                 0x7FFFFFFFFFFFFFFFULL,
                                                 0x8000000000000000ULL,
-                                                33000,
-                                                33002,
-                                                33003,
-                                                0x100000000ULL + 33001,
-                                                0xFFFFFFFF00000000ULL + 33001,
-                                                1000,
+                                                qv::kHotkeyIdBase,
+                                                kF7Id + 1,
+                                                kF7Id + 2,
+                                                0x100000000ULL + kF7Id,
+                                                0xFFFFFFFF00000000ULL + kF7Id,
+                                                kTimerId,
                                                 kButton1,
                                                 kButton5,
                                                 kLabel3,

@@ -18,7 +18,7 @@
 //     narrow <caption hex>          the narrow view in this process's code page: FindWindowA, GetWindowTextA, WM_GETTEXT
 //     msgbox [--ok]                 the program's message box (#32770); --ok presses its OK button
 //     windows                       every top-level window
-//     constants                     the program's shared numbers and texts (events/ids.h)
+//     constants                     the program's shared numbers and texts (src/published/)
 //     run [--cwd D] <exe> [args]    starts, prints {"pid"}, waits, prints the full exit code
 //     start [--cwd D] <exe> [args]  starts and prints {"pid"}
 //     wait <pid> [MS]               waits for a process and prints its exit code
@@ -572,9 +572,7 @@ int CmdConstants() {
             .Add("controls", controls.Str())
             .Add("main_window_number", Num(qv::kMainWindowNumber))
             .Add("main_window_control", Num(qv::kMainWindowControl))
-            .Add("messages", table({{L"destroy_request", qv::kDestroyRequest},
-                                    {L"label_notify", qv::kLabelNotify},
-                                    {L"combo_item_chosen", qv::kComboItemChosen}}))
+            .Add("messages", table({{L"destroy_request", qv::kDestroyRequest}, {L"label_notify", qv::kLabelNotify}}))
             .Add("timer_id", Num(static_cast<long long>(qv::kTimerId)))
             .Add("hotkey_id_base", Num(qv::kHotkeyIdBase))
             .Add("intervals_ms", Array(intervals))

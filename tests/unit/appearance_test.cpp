@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "appearance_values.h"
+#include "published_values.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -23,12 +24,12 @@ class AppearanceTest : public ShownWindowTest {
  protected:
   qv::ControlKind KindOf(qv::ControlNumber control) const { return Main().FindControl(control)->description().kind; }
   bool IsLabel(qv::ControlNumber control) const {
-    return control != qv::kMainWindowControl && KindOf(control) == qv::ControlKind::Label;
+    return control != published::kMainWindowControl && KindOf(control) == qv::ControlKind::Label;
   }
   // The font a part paints with: what MainWindow was given (a plain window keeps none), what a label
   // holds, what a system control answers.
   HFONT FontInUse(qv::ControlNumber control) const {
-    if (control == qv::kMainWindowControl) {
+    if (control == published::kMainWindowControl) {
       const qvtest::SentMessage* given = nullptr;
       for (const qvtest::SentMessage& sent : built_) {
         if (sent.window == MainHandle() && sent.message == WM_SETFONT) given = &sent;
@@ -91,7 +92,7 @@ TEST_F(AppearanceTest, GroupBoxesAndComboBoxesAnswerTheirColourQueriesWithTheirR
   qvtest::SentMessageLog log;
   qvtest::RepaintNow(MainHandle());
   // A dropped list asks its combo box.
-  for (const qv::ControlNumber combo : {qv::ctl::组合框1, qv::ctl::组合框2}) {
+  for (const qv::ControlNumber combo : {published::ctl::组合框1, published::ctl::组合框2}) {
     ::SendMessageA(Handle(combo), CB_SHOWDROPDOWN, TRUE, 0);
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
@@ -128,7 +129,7 @@ TEST_F(AppearanceTest, GroupBoxesAndComboBoxesAnswerTheirColourQueriesWithTheirR
 
 TEST_F(AppearanceTest, LabelsAndTheWindowPaintTheColoursOfTheirRows) {
   for (const Colours& row : kColours) {
-    if (row.control == qv::kMainWindowControl || !IsLabel(row.control)) continue;
+    if (row.control == published::kMainWindowControl || !IsLabel(row.control)) continue;
     SCOPED_TRACE(row.name);
     const Picture painted = LabelPicture(row.control);
     std::vector<COLORREF> expected{Resolve(row.background), row.text};
@@ -139,7 +140,7 @@ TEST_F(AppearanceTest, LabelsAndTheWindowPaintTheColoursOfTheirRows) {
   }
 
   // MainWindow's own background: every pixel of its client area that no visible control covers.
-  const Colours& window = ColoursOf(qv::kMainWindowControl);
+  const Colours& window = ColoursOf(published::kMainWindowControl);
   const Picture whole = qvtest::Capture(MainHandle());
   std::vector<RECT> covered;
   for (HWND child = ::GetWindow(MainHandle(), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {

@@ -4,14 +4,14 @@
 
 namespace appearance {
 
-const Font& FontOf(qv::ControlNumber control) {
+const Font& FontOf(std::uint32_t control) {
   for (const Font& row : kFonts) {
     if (row.control == control) return row;
   }
   std::abort();
 }
 
-const Colours& ColoursOf(qv::ControlNumber control) {
+const Colours& ColoursOf(std::uint32_t control) {
   for (const Colours& row : kColours) {
     if (row.control == control) return row;
   }
@@ -31,7 +31,7 @@ void ShownWindowTest::SetUp() {
   qvtest::RepaintNow(MainHandle());
 }
 
-qvtest::Picture ShownWindowTest::LabelPicture(qv::ControlNumber label) const {
+qvtest::Picture ShownWindowTest::LabelPicture(std::uint32_t label) const {
   const HWND window = Handle(label);
   if (::IsWindowVisible(window)) {
     qvtest::RepaintNow(window);
@@ -49,7 +49,7 @@ qvtest::Picture ShownWindowTest::LabelPicture(qv::ControlNumber label) const {
   return picture;
 }
 
-qvtest::Picture ShownWindowTest::ReferenceText(qv::ControlNumber label) const {
+qvtest::Picture ShownWindowTest::ReferenceText(std::uint32_t label) const {
   const Font& row = FontOf(label);
   const HFONT font = MakeFontOf(row);
   qvtest::Picture picture = qvtest::DrawnText(font, qvtest::WindowText(Handle(label)), kBlack, kWhite);

@@ -5,39 +5,39 @@
 #include <windows.h>
 
 #include <array>
+#include <cstdint>
 
-#include "published/identifiers.h"
-#include "published/names.h"
 #include "pixels.h"
+#include "published_values.h"
 #include "sent_messages.h"
 
 namespace appearance {
 
-// 宋体 in code page 936.
-inline constexpr char kSongTi[] = "\xcb\xce\xcc\xe5";
+using published::kOwnFontFace;
+namespace ctl = published::ctl;
 
 struct Font {
   const char* name;
-  qv::ControlNumber control;  // qv::kMainWindowControl: MainWindow itself
-  const char* face;           // null: the stock DEFAULT_GUI_FONT
-  int height;                 // character height in pixels
+  std::uint32_t control;  // published::kMainWindowControl: MainWindow itself
+  const char* face;       // null: the stock DEFAULT_GUI_FONT
+  int height;             // character height in pixels
 };
 
 inline constexpr std::array<Font, 14> kFonts{{
-    {"MainWindow", qv::kMainWindowControl, nullptr, 0},
-    {"标签4", qv::ctl::标签4, kSongTi, 13},
-    {"标签7", qv::ctl::标签7, kSongTi, 13},
-    {"标签6", qv::ctl::标签6, kSongTi, 16},
-    {"标签3", qv::ctl::标签3, nullptr, 0},
-    {"分组框1", qv::ctl::分组框1, nullptr, 0},
-    {"分组框3", qv::ctl::分组框3, kSongTi, 14},
-    {"分组框4", qv::ctl::分组框4, kSongTi, 14},
-    {"分组框6", qv::ctl::分组框6, kSongTi, 14},
-    {"按钮1", qv::ctl::按钮1, nullptr, 0},
-    {"按钮2", qv::ctl::按钮2, nullptr, 0},
-    {"按钮5", qv::ctl::按钮5, nullptr, 0},
-    {"组合框1", qv::ctl::组合框1, nullptr, 0},
-    {"组合框2", qv::ctl::组合框2, nullptr, 0},
+    {"MainWindow", published::kMainWindowControl, nullptr, 0},
+    {"标签4", ctl::标签4, kOwnFontFace, 13},
+    {"标签7", ctl::标签7, kOwnFontFace, 13},
+    {"标签6", ctl::标签6, kOwnFontFace, 16},
+    {"标签3", ctl::标签3, nullptr, 0},
+    {"分组框1", ctl::分组框1, nullptr, 0},
+    {"分组框3", ctl::分组框3, kOwnFontFace, 14},
+    {"分组框4", ctl::分组框4, kOwnFontFace, 14},
+    {"分组框6", ctl::分组框6, kOwnFontFace, 14},
+    {"按钮1", ctl::按钮1, nullptr, 0},
+    {"按钮2", ctl::按钮2, nullptr, 0},
+    {"按钮5", ctl::按钮5, nullptr, 0},
+    {"组合框1", ctl::组合框1, nullptr, 0},
+    {"组合框2", ctl::组合框2, nullptr, 0},
 }};
 
 // Stands for the system's button-face colour (COLOR_BTNFACE), read when a test runs.
@@ -50,7 +50,7 @@ inline constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 struct Colours {
   const char* name;
-  qv::ControlNumber control;
+  std::uint32_t control;
   COLORREF text;        // labels: the caption's pixels; others: the text colour of the colour query's answer
   COLORREF background;  // the painted background, or the background colour of the answer
   COLORREF brush;       // the colour of the answer's brush
@@ -58,23 +58,23 @@ struct Colours {
 };
 
 inline constexpr std::array<Colours, 11> kColours{{
-    {"MainWindow", qv::kMainWindowControl, kNone, kButtonFace, kNone, kNone},
-    {"分组框1", qv::ctl::分组框1, kBlack, kButtonFace, kButtonFace, kNone},
-    {"分组框3", qv::ctl::分组框3, kRed, kButtonFace, kButtonFace, kNone},
-    {"分组框4", qv::ctl::分组框4, kRed, kButtonFace, kButtonFace, kNone},
-    {"分组框6", qv::ctl::分组框6, kRed, kButtonFace, kButtonFace, kNone},
-    {"组合框1", qv::ctl::组合框1, kBlack, kWhite, kWhite, kNone},
-    {"组合框2", qv::ctl::组合框2, kBlack, kWhite, kWhite, kNone},
-    {"标签4", qv::ctl::标签4, kRed, kButtonFace, kNone, kNone},
-    {"标签7", qv::ctl::标签7, kDarkGreen, kButtonFace, kNone, kNone},
-    {"标签6", qv::ctl::标签6, kBlack, kButtonFace, kNone, kWhite},
-    {"标签3", qv::ctl::标签3, kBlack, kButtonFace, kNone, kNone},
+    {"MainWindow", published::kMainWindowControl, kNone, kButtonFace, kNone, kNone},
+    {"分组框1", ctl::分组框1, kBlack, kButtonFace, kButtonFace, kNone},
+    {"分组框3", ctl::分组框3, kRed, kButtonFace, kButtonFace, kNone},
+    {"分组框4", ctl::分组框4, kRed, kButtonFace, kButtonFace, kNone},
+    {"分组框6", ctl::分组框6, kRed, kButtonFace, kButtonFace, kNone},
+    {"组合框1", ctl::组合框1, kBlack, kWhite, kWhite, kNone},
+    {"组合框2", ctl::组合框2, kBlack, kWhite, kWhite, kNone},
+    {"标签4", ctl::标签4, kRed, kButtonFace, kNone, kNone},
+    {"标签7", ctl::标签7, kDarkGreen, kButtonFace, kNone, kNone},
+    {"标签6", ctl::标签6, kBlack, kButtonFace, kNone, kWhite},
+    {"标签3", ctl::标签3, kBlack, kButtonFace, kNone, kNone},
 }};
 
 inline COLORREF Resolve(COLORREF colour) { return colour == kButtonFace ? ::GetSysColor(COLOR_BTNFACE) : colour; }
 
-const Font& FontOf(qv::ControlNumber control);
-const Colours& ColoursOf(qv::ControlNumber control);
+const Font& FontOf(std::uint32_t control);
+const Colours& ColoursOf(std::uint32_t control);
 // The row's font made afresh: the stock font for a row without a face of its own (not to be deleted).
 HFONT MakeFontOf(const Font& row);
 
@@ -84,9 +84,9 @@ class ShownWindowTest : public qvtest::RecordedBuildTest {
   void SetUp() override;
   // What a label paints. The hidden 标签3, which lies below the client area, is moved up and shown
   // for the moment; it then covers other controls, so it goes back before anything else is read.
-  qvtest::Picture LabelPicture(qv::ControlNumber label) const;
+  qvtest::Picture LabelPicture(std::uint32_t label) const;
   // The caption as drawn with the row's font, in black on white.
-  qvtest::Picture ReferenceText(qv::ControlNumber label) const;
+  qvtest::Picture ReferenceText(std::uint32_t label) const;
 };
 
 }  // namespace appearance

@@ -16,8 +16,8 @@
 
 namespace {
 
-using qv::ctl::组合框1;
-using qv::ctl::组合框2;
+using published::ctl::组合框1;
+using published::ctl::组合框2;
 using qvtest::ButtonCall;
 using qvtest::MoveCall;
 using qvtest::QueryCall;
@@ -52,7 +52,7 @@ TEST_F(ClickSchedulingTest, StartWritesThePeriodOfTheChosenInterval) {
     ASSERT_EQ(SelectionOf(组合框2), selection);
     StartClicking();
     EXPECT_EQ(ClickInterval(), published::kIntervalsMs[static_cast<std::size_t>(selection)]);
-    EXPECT_TRUE(Timer(qv::ctl::时钟1).armed());
+    EXPECT_TRUE(Timer(published::ctl::时钟1).armed());
   }
   // From one period straight to another.
   Select(组合框2, 1);
@@ -65,7 +65,7 @@ TEST_F(ClickSchedulingTest, NoSelectionLeavesTheClickTimerAsItIs) {
   ASSERT_EQ(SelectionOf(组合框2), -1);
   StartClicking();
   EXPECT_EQ(ClickInterval(), 0);
-  EXPECT_FALSE(Timer(qv::ctl::时钟1).armed());
+  EXPECT_FALSE(Timer(published::ctl::时钟1).armed());
 
   Select(组合框2, 1);
   StartClicking();
@@ -73,7 +73,7 @@ TEST_F(ClickSchedulingTest, NoSelectionLeavesTheClickTimerAsItIs) {
   Select(组合框2, -1);
   StartClicking();
   EXPECT_EQ(ClickInterval(), 50);
-  EXPECT_TRUE(Timer(qv::ctl::时钟1).armed());
+  EXPECT_TRUE(Timer(published::ctl::时钟1).armed());
 }
 
 TEST_F(ClickSchedulingTest, StopWritesZero) {
@@ -84,11 +84,11 @@ TEST_F(ClickSchedulingTest, StopWritesZero) {
   ASSERT_EQ(ClickInterval(), 500);
   StopClicking();
   EXPECT_EQ(ClickInterval(), 0);
-  EXPECT_FALSE(Timer(qv::ctl::时钟1).armed());
+  EXPECT_FALSE(Timer(published::ctl::时钟1).armed());
 }
 
 TEST_F(ClickSchedulingTest, StartingAgainAtTheSameIntervalKeepsTheCountdown) {
-  const HWND clickTimer = Handle(qv::ctl::时钟1);
+  const HWND clickTimer = Handle(published::ctl::时钟1);
   std::vector<double> ticks;
   const auto observe = [&](const MSG& message) {
     if (message.message == WM_TIMER && message.hwnd == clickTimer) ticks.push_back(qvtest::NowMs());
@@ -147,13 +147,13 @@ TEST_F(ClickTickTest, NegativeCoordinatesPassUnchanged) {
 }
 
 TEST_F(ClickTickTest, TheKindIsReadAfreshAtEveryTick) {
-  const HWND clickTimer = Handle(qv::ctl::时钟1);
+  const HWND clickTimer = Handle(published::ctl::时钟1);
   seams_.AnswerQueries({{{5, 6}, TRUE}});
-  ::SendMessageA(clickTimer, WM_TIMER, qv::kTimerId, 0);
+  ::SendMessageA(clickTimer, WM_TIMER, published::kTimerId, 0);
   EXPECT_EQ(seams_.calls(), Queried(Click(5, 6, {kLeftDown, kLeftUp})));
   Select(组合框1, 3);
   seams_.Clear();
-  ::SendMessageA(clickTimer, WM_TIMER, qv::kTimerId, 0);
+  ::SendMessageA(clickTimer, WM_TIMER, published::kTimerId, 0);
   EXPECT_EQ(seams_.calls(), Queried(Click(5, 6, {kRightDown, kRightUp, kRightDown, kRightUp})));
 }
 

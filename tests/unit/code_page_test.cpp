@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace ctl = published::ctl;
+
 using appearance::kBlack;
 using appearance::kRed;
 using appearance::kWhite;
@@ -102,12 +104,9 @@ TEST_F(CodePageTest, TextsReadThroughTheWideFunctionsAreThePublishedOnes) {
   EXPECT_EQ(WideWindowText(MainHandle()), FromCodePage936(published::kCaption));
   for (const published::Control& control : published::kControls) {
     SCOPED_TRACE(control.name);
-    std::wstring expected;
-    for (const published::Caption& caption : published::kCaptions) {
-      if (caption.control == control.number) expected = FromCodePage936(caption.text);
-    }
+    std::wstring expected = FromCodePage936(published::CaptionOf(control.number));
     // 标签6 shows the readout, tested with it; a combo box shows its selected item.
-    if (control.number == 0x16010021) continue;
+    if (control.number == ctl::标签6) continue;
     if (control.kind == published::Kind::ComboBox) expected = ComboItem(Handle(control.number), 0);
     EXPECT_EQ(WideWindowText(Handle(control.number)), expected) << Printable(WideWindowText(Handle(control.number)));
   }
@@ -115,7 +114,7 @@ TEST_F(CodePageTest, TextsReadThroughTheWideFunctionsAreThePublishedOnes) {
     qv::ControlNumber combo;
     const std::array<const char*, 4>& texts;
   };
-  for (const Items& items : {Items{0x16010010, published::kKindItems}, Items{0x16010012, published::kIntervalItems}}) {
+  for (const Items& items : {Items{ctl::组合框1, published::kKindItems}, Items{ctl::组合框2, published::kIntervalItems}}) {
     const HWND combo = Handle(items.combo);
     ASSERT_EQ(::SendMessageW(combo, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(items.texts.size()));
     for (std::size_t i = 0; i < items.texts.size(); ++i) {
@@ -127,8 +126,7 @@ TEST_F(CodePageTest, TextsReadThroughTheWideFunctionsAreThePublishedOnes) {
 TEST_F(CodePageTest, OwnFontsAreMadeByTheirWideName) {
   const std::wstring face = FromCodePage936(published::kOwnFontFace);
   // 标签4, 标签7, 标签6 and the three group boxes with captions.
-  for (const qv::ControlNumber control : {0x1601004Bu, 0x16010025u, 0x16010021u, 0x16010024u, 0x1601000Cu,
-                                          0x1601000Bu}) {
+  for (const qv::ControlNumber control : {ctl::标签4, ctl::标签7, ctl::标签6, ctl::分组框6, ctl::分组框4, ctl::分组框3}) {
     SCOPED_TRACE(testing::Message() << std::hex << control);
     LOGFONTW made{};
     ASSERT_EQ(::GetObjectW(FontOf(control), sizeof(made), &made), static_cast<int>(sizeof(made)));
@@ -141,12 +139,9 @@ TEST_F(CodePageTest, OwnFontsAreMadeByTheirWideName) {
 // one code page to the next, the text may not.
 TEST_F(CodePageTest, EveryPaintedTextHasTheShapeOfThePublishedText) {
   // Labels: their whole area.
-  for (const qv::ControlNumber label : {0x1601004Bu, 0x16010025u, 0x16010044u}) {
+  for (const qv::ControlNumber label : {ctl::标签4, ctl::标签7, ctl::标签3}) {
     SCOPED_TRACE(testing::Message() << std::hex << label);
-    std::wstring text;
-    for (const published::Caption& caption : published::kCaptions) {
-      if (caption.control == label) text = FromCodePage936(caption.text);
-    }
+    const std::wstring text = FromCodePage936(published::CaptionOf(label));
     const COLORREF ink = appearance::ColoursOf(label).text;
     const Picture painted = LabelPicture(label);
     const Picture reference = Reference(label, text, kBlack);
@@ -167,12 +162,9 @@ TEST_F(CodePageTest, EveryPaintedTextHasTheShapeOfThePublishedText) {
   }
 
   // Group boxes: the caption over the top edge, in their text colour.
-  for (const qv::ControlNumber box : {0x16010024u, 0x1601000Cu, 0x1601000Bu}) {
+  for (const qv::ControlNumber box : {ctl::分组框6, ctl::分组框4, ctl::分组框3}) {
     SCOPED_TRACE(testing::Message() << std::hex << box);
-    std::wstring text;
-    for (const published::Caption& caption : published::kCaptions) {
-      if (caption.control == box) text = FromCodePage936(caption.text);
-    }
+    const std::wstring text = FromCodePage936(published::CaptionOf(box));
     // The children stand over the caption's lower edge: out of the way for the moment.
     std::vector<HWND> hidden;
     for (HWND child = ::GetWindow(Handle(box), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -188,12 +180,9 @@ TEST_F(CodePageTest, EveryPaintedTextHasTheShapeOfThePublishedText) {
   }
 
   // Buttons: inside their frame, in black.
-  for (const qv::ControlNumber button : {0x1601001Fu, 0x16010014u, 0x16010013u}) {
+  for (const qv::ControlNumber button : {ctl::按钮5, ctl::按钮2, ctl::按钮1}) {
     SCOPED_TRACE(testing::Message() << std::hex << button);
-    std::wstring text;
-    for (const published::Caption& caption : published::kCaptions) {
-      if (caption.control == button) text = FromCodePage936(caption.text);
-    }
+    const std::wstring text = FromCodePage936(published::CaptionOf(button));
     qvtest::RepaintNow(Handle(button));
     const Picture whole = qvtest::Capture(Handle(button));
     const Picture inner = Inside(whole, 3, 3, whole.width - 3, whole.height - 3);
@@ -201,9 +190,9 @@ TEST_F(CodePageTest, EveryPaintedTextHasTheShapeOfThePublishedText) {
   }
 
   // Combo boxes: the selected item in the field left of the drop button.
-  for (const qv::ControlNumber combo : {0x16010010u, 0x16010012u}) {
+  for (const qv::ControlNumber combo : {ctl::组合框1, ctl::组合框2}) {
     SCOPED_TRACE(testing::Message() << std::hex << combo);
-    const auto& items = combo == 0x16010010u ? published::kKindItems : published::kIntervalItems;
+    const auto& items = combo == ctl::组合框1 ? published::kKindItems : published::kIntervalItems;
     const std::wstring text = FromCodePage936(items[0]);
     qvtest::RepaintNow(Handle(combo));
     COMBOBOXINFO parts{};

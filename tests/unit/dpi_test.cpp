@@ -1,13 +1,13 @@
 // The window at every display scaling. Wine never sends WM_DPICHANGED (it has one scaling for every
 // monitor), so the scalings are reached here through that message, sent in this process: the handler
 // Windows calls when the window moves to a monitor of another scaling. The start-up at a scaling is
-// tested end to end (test_dpi.py). Expected places are written out: at 96 dots per inch as the window
-// description gives them, at 144 as computed by hand.
+// tested end to end (test_dpi.py). What each scaling must give is written out in kScalings.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -22,52 +22,95 @@ namespace {
 
 using qvtest::Picture;
 
+namespace ctl = published::ctl;
+
 struct Place {
-  const char* name;
   int left, top, width, height;
 };
 
-// Relative to each control's parent; a combo box's height is the one with its list dropped.
-const std::map<std::uint32_t, Place> kAt96 = {
-    {0x1601004B, {"标签4", 10, 17, 81, 21}},      {0x16010045, {"时钟1", 126, 60, 24, 24}},
-    {0x16010044, {"标签3", 24, 232, 208, 72}},    {0x16010025, {"标签7", 11, 39, 93, 28}},
-    {0x16010024, {"分组框6", 3, 58, 109, 70}},    {0x16010022, {"鼠标位置时钟", 424, 448, 48, 32}},
-    {0x16010021, {"标签6", 14, 17, 87, 24}},      {0x1601001F, {"按钮5", 106, 94, 54, 21}},
-    {0x16010014, {"按钮2", 5, 92, 91, 23}},       {0x16010013, {"按钮1", 5, 69, 91, 23}},
-    {0x16010012, {"组合框2", 87, 23, 72, 160}},   {0x16010010, {"组合框1", 7, 24, 74, 160}},
-    {0x1601000C, {"分组框4", 114, 8, 166, 120}},  {0x1601000B, {"分组框3", 3, 8, 109, 48}},
-    {0x16010002, {"分组框1", 0, -1, 288, 137}},
+// What the window must be at one scaling. Written out for each: at 96 dots per inch as the window
+// description gives it, at the others by hand with the rule value * dpi / 96 to the nearest pixel,
+// halves towards zero.
+struct Scaling {
+  UINT dpi;
+  SIZE outer;
+  // Every control relative to its parent; a combo box's height is the one with its list dropped.
+  std::map<std::uint32_t, Place> places;
+  // The character heights of the own fonts.
+  std::map<std::uint32_t, int> ownFontHeights;
+  // How far right and down the raised copy of 标签6 lies behind its text.
+  int raisedOffset;
 };
-const std::map<std::uint32_t, Place> kAt144 = {
-    {0x1601004B, {"标签4", 15, 25, 121, 31}},     {0x16010045, {"时钟1", 189, 90, 36, 36}},
-    {0x16010044, {"标签3", 36, 348, 312, 108}},   {0x16010025, {"标签7", 16, 58, 139, 42}},
-    {0x16010024, {"分组框6", 4, 87, 163, 105}},   {0x16010022, {"鼠标位置时钟", 636, 672, 72, 48}},
-    {0x16010021, {"标签6", 21, 25, 130, 36}},     {0x1601001F, {"按钮5", 159, 141, 81, 31}},
-    {0x16010014, {"按钮2", 7, 138, 136, 34}},     {0x16010013, {"按钮1", 7, 103, 136, 34}},
-    {0x16010012, {"组合框2", 130, 34, 108, 240}}, {0x16010010, {"组合框1", 10, 36, 111, 240}},
-    {0x1601000C, {"分组框4", 171, 12, 249, 180}}, {0x1601000B, {"分组框3", 4, 12, 163, 72}},
-    {0x16010002, {"分组框1", 0, -1, 432, 205}},
-};
-constexpr SIZE kOuterAt96{295, 168};
-constexpr SIZE kOuterAt144{442, 252};
-// The own fonts' character heights at 96: 标签4 and 标签7 13, 标签6 16, the group boxes 14.
-const std::map<std::uint32_t, int> kOwnFontHeights = {{0x1601004B, 13}, {0x16010025, 13}, {0x16010021, 16},
-                                                      {0x16010024, 14}, {0x1601000C, 14}, {0x1601000B, 14}};
 
-// The rule: value * dpi / 96 to the nearest pixel, halves towards zero.
-int Scale(int value, UINT dpi) {
-  const int product = value * static_cast<int>(dpi);
-  const int magnitude = (std::abs(product) + 47) / 96;
-  return product < 0 ? -magnitude : magnitude;
+// clang-format off
+const Scaling kScalings[] = {
+    {96,
+     {295, 168},
+     {
+          {ctl::标签4, {10, 17, 81, 21}}, {ctl::时钟1, {126, 60, 24, 24}},
+          {ctl::标签3, {24, 232, 208, 72}}, {ctl::标签7, {11, 39, 93, 28}},
+          {ctl::分组框6, {3, 58, 109, 70}}, {ctl::鼠标位置时钟, {424, 448, 48, 32}},
+          {ctl::标签6, {14, 17, 87, 24}}, {ctl::按钮5, {106, 94, 54, 21}},
+          {ctl::按钮2, {5, 92, 91, 23}}, {ctl::按钮1, {5, 69, 91, 23}},
+          {ctl::组合框2, {87, 23, 72, 160}}, {ctl::组合框1, {7, 24, 74, 160}},
+          {ctl::分组框4, {114, 8, 166, 120}}, {ctl::分组框3, {3, 8, 109, 48}},
+          {ctl::分组框1, {0, -1, 288, 137}},
+     },
+     {{ctl::标签4, 13}, {ctl::标签7, 13}, {ctl::标签6, 16}, {ctl::分组框6, 14}, {ctl::分组框4, 14}, {ctl::分组框3, 14}},
+     1},
+    {120,
+     {369, 210},
+     {
+          {ctl::标签4, {12, 21, 101, 26}}, {ctl::时钟1, {157, 75, 30, 30}},
+          {ctl::标签3, {30, 290, 260, 90}}, {ctl::标签7, {14, 49, 116, 35}},
+          {ctl::分组框6, {4, 72, 136, 87}}, {ctl::鼠标位置时钟, {530, 560, 60, 40}},
+          {ctl::标签6, {17, 21, 109, 30}}, {ctl::按钮5, {132, 117, 67, 26}},
+          {ctl::按钮2, {6, 115, 114, 29}}, {ctl::按钮1, {6, 86, 114, 29}},
+          {ctl::组合框2, {109, 29, 90, 200}}, {ctl::组合框1, {9, 30, 92, 200}},
+          {ctl::分组框4, {142, 10, 207, 150}}, {ctl::分组框3, {4, 10, 136, 60}},
+          {ctl::分组框1, {0, -1, 360, 171}},
+     },
+     {{ctl::标签4, 16}, {ctl::标签7, 16}, {ctl::标签6, 20}, {ctl::分组框6, 17}, {ctl::分组框4, 17}, {ctl::分组框3, 17}},
+     1},
+    {144,
+     {442, 252},
+     {
+          {ctl::标签4, {15, 25, 121, 31}}, {ctl::时钟1, {189, 90, 36, 36}},
+          {ctl::标签3, {36, 348, 312, 108}}, {ctl::标签7, {16, 58, 139, 42}},
+          {ctl::分组框6, {4, 87, 163, 105}}, {ctl::鼠标位置时钟, {636, 672, 72, 48}},
+          {ctl::标签6, {21, 25, 130, 36}}, {ctl::按钮5, {159, 141, 81, 31}},
+          {ctl::按钮2, {7, 138, 136, 34}}, {ctl::按钮1, {7, 103, 136, 34}},
+          {ctl::组合框2, {130, 34, 108, 240}}, {ctl::组合框1, {10, 36, 111, 240}},
+          {ctl::分组框4, {171, 12, 249, 180}}, {ctl::分组框3, {4, 12, 163, 72}},
+          {ctl::分组框1, {0, -1, 432, 205}},
+     },
+     {{ctl::标签4, 19}, {ctl::标签7, 19}, {ctl::标签6, 24}, {ctl::分组框6, 21}, {ctl::分组框4, 21}, {ctl::分组框3, 21}},
+     1},
+    {192,
+     {590, 336},
+     {
+          {ctl::标签4, {20, 34, 162, 42}}, {ctl::时钟1, {252, 120, 48, 48}},
+          {ctl::标签3, {48, 464, 416, 144}}, {ctl::标签7, {22, 78, 186, 56}},
+          {ctl::分组框6, {6, 116, 218, 140}}, {ctl::鼠标位置时钟, {848, 896, 96, 64}},
+          {ctl::标签6, {28, 34, 174, 48}}, {ctl::按钮5, {212, 188, 108, 42}},
+          {ctl::按钮2, {10, 184, 182, 46}}, {ctl::按钮1, {10, 138, 182, 46}},
+          {ctl::组合框2, {174, 46, 144, 320}}, {ctl::组合框1, {14, 48, 148, 320}},
+          {ctl::分组框4, {228, 16, 332, 240}}, {ctl::分组框3, {6, 16, 218, 96}},
+          {ctl::分组框1, {0, -2, 576, 274}},
+     },
+     {{ctl::标签4, 26}, {ctl::标签7, 26}, {ctl::标签6, 32}, {ctl::分组框6, 28}, {ctl::分组框4, 28}, {ctl::分组框3, 28}},
+     2},
+};
+// clang-format on
+
+const Scaling& At(UINT dpi) {
+  for (const Scaling& scaling : kScalings) {
+    if (scaling.dpi == dpi) return scaling;
+  }
+  std::abort();
 }
 
-Place Expected(std::uint32_t control, UINT dpi) {
-  if (dpi == 144) return kAt144.at(control);
-  const Place& base = kAt96.at(control);
-  return {base.name, Scale(base.left, dpi), Scale(base.top, dpi), Scale(base.width, dpi), Scale(base.height, dpi)};
-}
-
-bool IsCombo(std::uint32_t control) { return control == 0x16010012 || control == 0x16010010; }
+bool IsCombo(std::uint32_t control) { return control == ctl::组合框2 || control == ctl::组合框1; }
 
 class DpiTest : public appearance::ShownWindowTest {
  protected:
@@ -81,7 +124,7 @@ class DpiTest : public appearance::ShownWindowTest {
   RECT ChangeScaling(UINT dpi) {
     RECT now;
     ::GetWindowRect(MainHandle(), &now);
-    const SIZE size = dpi == 144 ? kOuterAt144 : SIZE{Scale(kOuterAt96.cx, dpi), Scale(kOuterAt96.cy, dpi)};
+    const SIZE size = At(dpi).outer;
     RECT suggested{now.left, now.top, now.left + size.cx, now.top + size.cy};
     ::SendMessageW(MainHandle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
     return suggested;
@@ -145,9 +188,8 @@ TEST_F(DpiTest, AtEachScalingTheWindowAndEveryControlStandWhereTheScaledDescript
     ::GetWindowRect(MainHandle(), &outer);
     EXPECT_TRUE(::EqualRect(&outer, &suggested)) << outer.left << "," << outer.top << " " << outer.right - outer.left
                                                  << "x" << outer.bottom - outer.top;
-    for (const auto& [number, base] : kAt96) {
-      SCOPED_TRACE(base.name);
-      const Place want = Expected(number, dpi);
+    for (const auto& [number, want] : At(dpi).places) {
+      SCOPED_TRACE(published::NameOf(number));
       const RECT place = InParent(Handle(number));
       EXPECT_EQ(place.left, want.left);
       EXPECT_EQ(place.top, want.top);
@@ -170,15 +212,15 @@ TEST_F(DpiTest, OwnFontsAreScaledAndTheStockFontFollowsTheScaling) {
   for (const UINT dpi : {120u, 144u, 192u, 96u}) {
     SCOPED_TRACE(testing::Message() << dpi << " dpi");
     ChangeScaling(dpi);
-    for (const auto& [control, height] : kOwnFontHeights) {
-      EXPECT_EQ(HeightOf(FontOf(control)), -Scale(height, dpi)) << std::hex << control;
+    for (const auto& [control, height] : At(dpi).ownFontHeights) {
+      EXPECT_EQ(HeightOf(FontOf(control)), -height) << published::NameOf(control);
     }
-    for (const std::uint32_t control : {0x1601001Fu, 0x16010014u, 0x16010013u, 0x16010012u, 0x16010010u}) {
+    for (const std::uint32_t control : {ctl::按钮5, ctl::按钮2, ctl::按钮1, ctl::组合框2, ctl::组合框1}) {
       EXPECT_EQ(HeightOf(FontOf(control)), ::MulDiv(stock.lfHeight, static_cast<int>(dpi), systemDpi))
           << std::hex << control;
     }
   }
-  EXPECT_EQ(FontOf(0x1601001F), ::GetStockObject(DEFAULT_GUI_FONT)) << "back at the system's scaling: its own font";
+  EXPECT_EQ(FontOf(ctl::按钮5), ::GetStockObject(DEFAULT_GUI_FONT)) << "back at the system's scaling: its own font";
 }
 
 TEST_F(DpiTest, EveryCaptionAndItemFitsItsControlInTheControlsOwnFont) {
@@ -187,7 +229,7 @@ TEST_F(DpiTest, EveryCaptionAndItemFitsItsControlInTheControlsOwnFont) {
     ChangeScaling(dpi);
     const int frame = ::GetSystemMetrics(SM_CXEDGE);
     // Buttons: one line inside the frame.
-    for (const std::uint32_t button : {0x1601001Fu, 0x16010014u, 0x16010013u}) {
+    for (const std::uint32_t button : {ctl::按钮5, ctl::按钮2, ctl::按钮1}) {
       RECT area;
       ::GetClientRect(Handle(button), &area);
       const SIZE text = Extent(FontOf(button), TextOf(Handle(button)));
@@ -195,13 +237,13 @@ TEST_F(DpiTest, EveryCaptionAndItemFitsItsControlInTheControlsOwnFont) {
       EXPECT_LE(text.cy, area.bottom - 2 * frame) << std::hex << button;
     }
     // Group boxes: the caption along the top edge, between the corners.
-    for (const std::uint32_t box : {0x16010024u, 0x1601000Cu, 0x1601000Bu}) {
+    for (const std::uint32_t box : {ctl::分组框6, ctl::分组框4, ctl::分组框3}) {
       RECT area;
       ::GetClientRect(Handle(box), &area);
       EXPECT_LE(Extent(FontOf(box), TextOf(Handle(box))).cx, area.right - 2 * frame) << std::hex << box;
     }
     // Labels: the caption broken as the label breaks it, within its height.
-    for (const std::uint32_t label : {0x1601004Bu, 0x16010025u, 0x16010044u}) {
+    for (const std::uint32_t label : {ctl::标签4, ctl::标签7, ctl::标签3}) {
       RECT area;
       ::GetClientRect(Handle(label), &area);
       const std::wstring text(LabelOf(label).caption());
@@ -216,7 +258,7 @@ TEST_F(DpiTest, EveryCaptionAndItemFitsItsControlInTheControlsOwnFont) {
       EXPECT_LE(needed.bottom, area.bottom) << std::hex << label;
     }
     // Combo boxes: every item in the dropped list, the selected one in the field.
-    for (const std::uint32_t combo : {0x16010012u, 0x16010010u}) {
+    for (const std::uint32_t combo : {ctl::组合框2, ctl::组合框1}) {
       COMBOBOXINFO parts{};
       parts.cbSize = sizeof(parts);
       ASSERT_TRUE(::GetComboBoxInfo(Handle(combo), &parts));
@@ -234,10 +276,11 @@ TEST_F(DpiTest, EveryCaptionAndItemFitsItsControlInTheControlsOwnFont) {
 }
 
 TEST_F(DpiTest, TheRaisedCopyMovesWithTheScaling) {
-  for (const auto& [dpi, offset] : std::map<UINT, int>{{144u, 1}, {192u, 2}, {96u, 1}}) {
+  for (const UINT dpi : {144u, 192u, 96u}) {
     SCOPED_TRACE(testing::Message() << dpi << " dpi");
+    const int offset = At(dpi).raisedOffset;
     ChangeScaling(dpi);
-    const Picture painted = LabelPicture(0x16010021);
+    const Picture painted = LabelPicture(ctl::标签6);
     const qvtest::Bounds text = qvtest::BoundsOf(painted, RGB(0, 0, 0));
     const qvtest::Bounds copy = qvtest::BoundsOf(painted, RGB(255, 255, 255));
     ASSERT_FALSE(text.empty());
@@ -276,21 +319,21 @@ TEST_F(DpiTest, ScaleChangesReleaseTheFontsTheyReplace) {
 }
 
 TEST_F(DpiTest, FocusSelectionsAndClickingStayAcrossAScaleChange) {
-  Select(0x16010012, 2);
-  Select(0x16010010, 3);
+  Select(ctl::组合框2, 2);
+  Select(ctl::组合框1, 3);
   StartClicking();
   ASSERT_EQ(ClickInterval(), 500);
   ::ShowWindow(MainHandle(), SW_SHOW);
   ::SetForegroundWindow(MainHandle());
-  ::SetFocus(Handle(0x16010013));
+  ::SetFocus(Handle(ctl::按钮1));
   const HWND focused = ::GetFocus();
   for (const UINT dpi : {144u, 96u}) {
     SCOPED_TRACE(testing::Message() << dpi << " dpi");
     ChangeScaling(dpi);
-    EXPECT_EQ(SelectionOf(0x16010012), 2);
-    EXPECT_EQ(SelectionOf(0x16010010), 3);
+    EXPECT_EQ(SelectionOf(ctl::组合框2), 2);
+    EXPECT_EQ(SelectionOf(ctl::组合框1), 3);
     EXPECT_EQ(ClickInterval(), 500);
-    EXPECT_TRUE(Timer(0x16010045).armed());
+    EXPECT_TRUE(Timer(ctl::时钟1).armed());
     EXPECT_EQ(::GetFocus(), focused);
   }
   StopClicking();

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
+#include "app/event_table.h"
 #include "app/handlers.h"
 #include "app/program.h"
 #include "clicker/clicker.h"
-#include "app/event_table.h"
 #include "published_values.h"
 #include "test_support.h"
 #include "ui/main_window.h"
@@ -21,32 +21,9 @@ namespace {
 
 using qv::EventRecord;
 
-struct Call {
-  int handler;
-  std::vector<std::int32_t> arguments;
-  bool operator==(const Call&) const = default;
-};
-
-std::vector<Call>& Calls() {
-  static std::vector<Call> calls;
-  return calls;
-}
-
-template <int N>
-std::optional<std::int32_t> Silent(qv::Program&, std::span<const std::int32_t> arguments) {
-  Calls().push_back({N, {arguments.begin(), arguments.end()}});
-  return std::nullopt;
-}
-
-std::optional<std::int32_t> Answers42(qv::Program&, std::span<const std::int32_t> arguments) {
-  Calls().push_back({42, {arguments.begin(), arguments.end()}});
-  return 42;
-}
-
-std::optional<std::int32_t> AnswersZero(qv::Program&, std::span<const std::int32_t> arguments) {
-  Calls().push_back({0, {arguments.begin(), arguments.end()}});
-  return 0;
-}
+using qvtest::HeardLog;
+using qvtest::Listen;
+using qvtest::ListenAndAnswer;
 
 constexpr qv::WindowNumber kWindowA = 0x52010001;
 constexpr qv::WindowNumber kWindowB = 0x52010002;
@@ -56,15 +33,16 @@ constexpr qv::ControlNumber kGives42 = 0x16010200;
 constexpr qv::ControlNumber kGivesZero = 0x16010300;
 constexpr qv::ControlNumber kNegativeEvent = 0x16010400;  // event -3 only
 
+// Each handler records its own number.
 constexpr std::array<qv::EventBinding, 5> kBindingsA{{
-    {kSilent, 0, Silent<1>},
-    {kSilent, 1, Silent<2>},
-    {kGives42, 0, Answers42},
-    {kGivesZero, 0, AnswersZero},
-    {kNegativeEvent, -3, Silent<4>},
+    {kSilent, 0, Listen<1>},
+    {kSilent, 1, Listen<2>},
+    {kGives42, 0, ListenAndAnswer<3, 42>},
+    {kGivesZero, 0, ListenAndAnswer<6, 0>},
+    {kNegativeEvent, -3, Listen<4>},
 }};
 constexpr std::array<qv::EventBinding, 1> kBindingsB{{
-    {kSilent, 0, Silent<5>},
+    {kSilent, 0, Listen<5>},
 }};
 constexpr std::array<qv::WindowEventTable, 2> kTables{{{kWindowA, kBindingsA}, {kWindowB, kBindingsB}}};
 
@@ -81,7 +59,7 @@ EventRecord Record(qv::WindowNumber window, qv::ControlNumber control, qv::Event
 
 class EventDispatcherTest : public ::testing::Test {
  protected:
-  void SetUp() override { Calls().clear(); }
+  void SetUp() override { HeardLog().clear(); }
   qv::Platform system_;
   qv::Program program_{system_};
   qv::EventDispatcher dispatcher_{program_, kTables};
@@ -111,17 +89,16 @@ TEST_F(EventDispatcherTest, FindsTheHandlerByWindowControlAndEventNumber) {
   };
   for (const LookupCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Calls().clear();
+    HeardLog().clear();
     EventRecord record = Record(c.window, c.control, c.event);
     const bool ran = dispatcher_.RaiseEvent(record);
     if (c.handler < 0) {
       EXPECT_FALSE(ran);
-      EXPECT_TRUE(Calls().empty());
+      EXPECT_TRUE(HeardLog().empty());
       EXPECT_EQ(dispatcher_.Find(c.window, c.control, c.event), nullptr);
     } else {
       EXPECT_TRUE(ran);
-      ASSERT_EQ(Calls().size(), 1u);
-      EXPECT_EQ(Calls()[0].handler, c.handler);
+      EXPECT_EQ(qvtest::HeardHandlers(), std::vector<std::uint32_t>{static_cast<std::uint32_t>(c.handler)});
       EXPECT_NE(dispatcher_.Find(c.window, c.control, c.event), nullptr);
     }
     EXPECT_FALSE(record.hasResult);
@@ -158,18 +135,18 @@ TEST_F(EventDispatcherTest, PassesExactlyArgumentCountArgumentsInOrder) {
   const std::vector<std::vector<std::int32_t>> argumentLists = {
       {},
       {7},
-      {33001, 0},
+      {published::kF7HotkeyId, 0},
       {5, -7, 0x7FFFFFFF},
       {-2147483647 - 1, 1, 2, 3, 4},
   };
   for (const auto& arguments : argumentLists) {
-    Calls().clear();
+    HeardLog().clear();
     EventRecord record = Record(kWindowA, kSilent, 0, arguments);
     // Values past the count must not reach the handler.
     for (std::size_t i = arguments.size(); i < record.arguments.size(); ++i) record.arguments[i] = 99;
     ASSERT_TRUE(dispatcher_.RaiseEvent(record));
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].arguments, arguments);
+    ASSERT_EQ(HeardLog().size(), 1u);
+    EXPECT_EQ(HeardLog()[0].arguments, arguments);
   }
 }
 
@@ -182,7 +159,7 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   EXPECT_FALSE(dispatcher_.RaiseEvent(held));
   EXPECT_FALSE(held.hasResult);
   EXPECT_EQ(held.result, 0);
-  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(HeardLog().empty());
 
   // Two holds need two releases.
   dispatcher_.Hold();
@@ -190,20 +167,21 @@ TEST_F(EventDispatcherTest, HeldEventsAreDroppedAndNeverDeliveredLater) {
   EXPECT_EQ(dispatcher_.eventHoldCount(), 1);
   EventRecord stillHeld = Record(kWindowA, kSilent, 0, {2});
   EXPECT_FALSE(dispatcher_.RaiseEvent(stillHeld));
-  EXPECT_TRUE(Calls().empty());
+  EXPECT_TRUE(HeardLog().empty());
 
   dispatcher_.Release();
   EXPECT_EQ(dispatcher_.eventHoldCount(), 0);
-  EXPECT_TRUE(Calls().empty()) << "releasing must not deliver what was dropped";
+  EXPECT_TRUE(HeardLog().empty()) << "releasing must not deliver what was dropped";
 
   EventRecord after = Record(kWindowA, kSilent, 0, {3});
   EXPECT_TRUE(dispatcher_.RaiseEvent(after));
-  EXPECT_EQ(Calls(), (std::vector<Call>{{1, {3}}}));
+  EXPECT_EQ(qvtest::HeardHandlers(), std::vector<std::uint32_t>{1});
+  EXPECT_TRUE(qvtest::HeardWith(1, {3}));
 }
 
 // ---- the program's own table ----
 
-// Event numbers as the table must bind them, written here rather than taken from events/ids.h.
+// Event numbers as the table must bind them, written here rather than taken from the program's own.
 constexpr qv::EventNumber kWindowReady = 0;
 constexpr qv::EventNumber kMayClose = 1;
 constexpr qv::EventNumber kWillBeDestroyed = 2;
@@ -221,26 +199,26 @@ struct TableRow {
 // Every input the program acts on, by the published control names.
 constexpr TableRow kBound[] = {
     {"MainWindow window-ready", published::kMainWindowControl, kWindowReady},
-    {"按钮1 click", published::ControlNumber("按钮1"), kClick},
-    {"按钮2 click", published::ControlNumber("按钮2"), kClick},
-    {"按钮5 click", published::ControlNumber("按钮5"), kClick},
-    {"组合框2 item chosen", published::ControlNumber("组合框2"), kItemChosen},
-    {"时钟1 tick", published::ControlNumber("时钟1"), kTick},
-    {"鼠标位置时钟 tick", published::ControlNumber("鼠标位置时钟"), kTick},
-    {"标签3 notify", published::ControlNumber("标签3"), kNotify},
+    {"按钮1 click", published::ctl::按钮1, kClick},
+    {"按钮2 click", published::ctl::按钮2, kClick},
+    {"按钮5 click", published::ctl::按钮5, kClick},
+    {"组合框2 item chosen", published::ctl::组合框2, kItemChosen},
+    {"时钟1 tick", published::ctl::时钟1, kTick},
+    {"鼠标位置时钟 tick", published::ctl::鼠标位置时钟, kTick},
+    {"标签3 notify", published::ctl::标签3, kNotify},
 };
 
 // MainWindow's may-close and will-be-destroyed, the controls nobody binds, and other events of bound ones.
 constexpr TableRow kUnbound[] = {
     {"MainWindow may-close", published::kMainWindowControl, kMayClose},
     {"MainWindow will-be-destroyed", published::kMainWindowControl, kWillBeDestroyed},
-    {"组合框1", published::ControlNumber("组合框1"), 0},
-    {"标签4", published::ControlNumber("标签4"), 0},
-    {"标签6", published::ControlNumber("标签6"), 0},
-    {"标签7", published::ControlNumber("标签7"), 0},
-    {"按钮1 event 1", published::ControlNumber("按钮1"), 1},
-    {"按钮1 event -1", published::ControlNumber("按钮1"), -1},
-    {"标签3 event 1", published::ControlNumber("标签3"), 1},
+    {"组合框1", published::ctl::组合框1, 0},
+    {"标签4", published::ctl::标签4, 0},
+    {"标签6", published::ctl::标签6, 0},
+    {"标签7", published::ctl::标签7, 0},
+    {"按钮1 event 1", published::ctl::按钮1, 1},
+    {"按钮1 event -1", published::ctl::按钮1, -1},
+    {"标签3 event 1", published::ctl::标签3, 1},
 };
 
 TEST(ProgramEventTable, HasExactlyTheEightBindingsOfMainWindow) {
@@ -269,9 +247,9 @@ TEST(ProgramEventTable, HasExactlyTheEightBindingsOfMainWindow) {
   }
   EXPECT_EQ(dispatcher.Find(published::kWindowNumber, published::kMainWindowControl, kWindowReady),
             qv::handlers::OnWindowReady);
-  EXPECT_EQ(dispatcher.Find(published::kWindowNumber, published::ControlNumber("标签3"), kNotify),
+  EXPECT_EQ(dispatcher.Find(published::kWindowNumber, published::ctl::标签3, kNotify),
             qv::handlers::OnReceiverNotify);
-  EXPECT_EQ(dispatcher.Find(published::kWindowNumber + 1, published::ControlNumber("按钮1"), kClick), nullptr)
+  EXPECT_EQ(dispatcher.Find(published::kWindowNumber + 1, published::ctl::按钮1, kClick), nullptr)
       << "another window number";
 }
 
@@ -280,24 +258,22 @@ class ProgramBindingsTest : public qvtest::MainWindowTest {};
 
 TEST_F(ProgramBindingsTest, ButtonClicksComboChoiceAndTicksReachTheirHandlers) {
   // 按钮1 tells its group box; the group box passes the notification on to the button.
-  Select(qv::ctl::组合框2, 1);
-  ::SendMessageA(::GetParent(Handle(qv::ctl::按钮1)), WM_COMMAND, MAKEWPARAM(qv::ctl::按钮1 & 0xFFFF, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(Handle(qv::ctl::按钮1)));
+  Select(published::ctl::组合框2, 1);
+  Command(published::ctl::按钮1);
   EXPECT_EQ(ClickInterval(), 50);
 
   // Choosing another interval does nothing until the next start.
-  Select(qv::ctl::组合框2, 3);
-  EventRecord chosen = Record(qv::kMainWindowNumber, qv::ctl::组合框2, qv::evt::kItemChosen);
+  Select(published::ctl::组合框2, 3);
+  EventRecord chosen = Record(published::kWindowNumber, published::ctl::组合框2, kItemChosen);
   EXPECT_TRUE(Program().events().RaiseEvent(chosen));
   EXPECT_EQ(ClickInterval(), 50);
 
-  ::SendMessageA(::GetParent(Handle(qv::ctl::按钮2)), WM_COMMAND, MAKEWPARAM(qv::ctl::按钮2 & 0xFFFF, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(Handle(qv::ctl::按钮2)));
+  Command(published::ctl::按钮2);
   EXPECT_EQ(ClickInterval(), 0);
 
   // A tick of 时钟1 is one click at the cursor.
   seams_.AnswerQueries({{{40, 30}, TRUE}});
-  ::SendMessageA(Handle(qv::ctl::时钟1), WM_TIMER, qv::kTimerId, 0);
+  ::SendMessageA(Handle(published::ctl::时钟1), WM_TIMER, published::kTimerId, 0);
   EXPECT_EQ(seams_.calls(), (std::vector<qvtest::SeamCall>{
                                 qvtest::QueryCall(), qvtest::QueryCall(), qvtest::MoveCall(40, 30),
                                 qvtest::ButtonCall(MOUSEEVENTF_LEFTDOWN, 40, 30),
@@ -305,24 +281,24 @@ TEST_F(ProgramBindingsTest, ButtonClicksComboChoiceAndTicksReachTheirHandlers) {
 
   // A tick of 鼠标位置时钟 is one readout.
   seams_.AnswerQueries({{{-3, 77}, TRUE}});
-  ::SendMessageA(Handle(qv::ctl::鼠标位置时钟), WM_TIMER, qv::kTimerId, 0);
-  EXPECT_EQ(qvtest::WindowText(Handle(qv::ctl::标签6)), "-3,77");
+  ::SendMessageA(Handle(published::ctl::鼠标位置时钟), WM_TIMER, published::kTimerId, 0);
+  EXPECT_EQ(qvtest::WindowText(Handle(published::ctl::标签6)), "-3,77");
   EXPECT_TRUE(seams_.CallsOf(qvtest::SeamCall::Button).empty());
 
   // 按钮5 only asks for the end; the window goes at the next turn of the loop.
-  EventRecord exit = Record(qv::kMainWindowNumber, qv::ctl::按钮5, qv::evt::kClick);
+  EventRecord exit = Record(published::kWindowNumber, published::ctl::按钮5, kClick);
   EXPECT_TRUE(Program().events().RaiseEvent(exit));
   EXPECT_TRUE(Main().destroyPending());
   EXPECT_TRUE(::IsWindow(MainHandle()));
   MSG posted;
-  ASSERT_TRUE(::PeekMessageA(&posted, MainHandle(), qv::kDestroyRequest, qv::kDestroyRequest, PM_NOREMOVE));
+  ASSERT_TRUE(::PeekMessageA(&posted, MainHandle(), published::kDestroyRequest, published::kDestroyRequest, PM_NOREMOVE));
   const HWND main = MainHandle();
   qvtest::PumpFor(50);
   EXPECT_FALSE(::IsWindow(main));
 }
 
 TEST_F(ProgramBindingsTest, ADestroyRequestThatTheExitButtonDidNotPostIsIgnored) {
-  ::PostMessageA(MainHandle(), qv::kDestroyRequest, 0, 0);
+  ::PostMessageA(MainHandle(), published::kDestroyRequest, 0, 0);
   qvtest::PumpFor(30);
   EXPECT_TRUE(::IsWindow(MainHandle()));
   EXPECT_FALSE(Main().destroyPending());

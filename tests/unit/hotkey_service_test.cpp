@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hotkeys/hotkey_service.h"
+#include "published_values.h"
 #include "test_support.h"
 
 namespace {
@@ -35,6 +36,11 @@ constexpr UINT kKeyA = VK_F13;
 constexpr UINT kKeyB = VK_F14;
 constexpr UINT kKeyC = VK_F15;
 
+// The ids a fresh service issues, in the order of its registrations.
+constexpr int kFirstId = published::NthHotkeyId(1);
+constexpr int kSecondId = published::NthHotkeyId(2);
+constexpr int kThirdId = published::NthHotkeyId(3);
+
 WPARAM Id(long long id) { return static_cast<WPARAM>(static_cast<INT_PTR>(id)); }
 
 WNDPROC ProcedureOf(HWND window) { return reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(window, GWLP_WNDPROC)); }
@@ -53,9 +59,9 @@ class HotkeyServiceTest : public ::testing::Test {
 
   void TearDown() override {
     // The host goes while the service that may have replaced its procedure still exists.
-    for (int id = 33001; id <= 33010; ++id) ::UnregisterHotKey(host_.hwnd(), id);
+    for (int n = 1; n <= 10; ++n) ::UnregisterHotKey(host_.hwnd(), published::NthHotkeyId(n));
     for (int id = 1; id <= 20; ++id) ::UnregisterHotKey(other_.hwnd(), id);
-    for (int id = 33001; id <= 33010; ++id) ::UnregisterHotKey(other_.hwnd(), id);
+    for (int n = 1; n <= 10; ++n) ::UnregisterHotKey(other_.hwnd(), published::NthHotkeyId(n));
     host_.Destroy();
     ReceivedLog().clear();
   }
@@ -66,11 +72,11 @@ class HotkeyServiceTest : public ::testing::Test {
     ::SendMessageA(host_.hwnd(), WM_HOTKEY, id, MAKELPARAM(0, kKeyA));
   }
 
-  std::vector<Received> NotificationsTo(HWND window) const { return ReceivedBy(window, qv::kLabelNotify); }
+  std::vector<Received> NotificationsTo(HWND window) const { return ReceivedBy(window, published::kLabelNotify); }
   std::vector<Received> AllNotifications() const {
     std::vector<Received> found;
     for (const Received& entry : ReceivedLog()) {
-      if (entry.message == qv::kLabelNotify) found.push_back(entry);
+      if (entry.message == published::kLabelNotify) found.push_back(entry);
     }
     return found;
   }
@@ -92,12 +98,12 @@ class HotkeyServiceTest : public ::testing::Test {
   WNDPROC original_ = nullptr;
 };
 
-TEST_F(HotkeyServiceTest, NumbersCountUpFrom33001AndTheSystemHoldsTheKeys) {
+TEST_F(HotkeyServiceTest, NumbersCountUpFromTheFirstIdAndTheSystemHoldsTheKeys) {
   EXPECT_EQ(service_.lastIssuedId(), 0);
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kCodeCtrl, kKeyB), 33002);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kCodeCtrl, kKeyB), kSecondId);
   EXPECT_EQ(service_.issuedCount(), 2u);
-  EXPECT_EQ(service_.lastIssuedId(), 33002);
+  EXPECT_EQ(service_.lastIssuedId(), kSecondId);
   EXPECT_EQ(service_.registrationCount(), 2);
 
   // The keys went to the system with their translated modifiers: only those exact combinations are taken.
@@ -111,17 +117,17 @@ TEST_F(HotkeyServiceTest, ARefusedRegistrationAnswersZeroAndUsesUpItsNumber) {
   ASSERT_TRUE(::RegisterHotKey(other_.hwnd(), 7, kModAlt, kKeyC));
   EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kCodeAlt, kKeyC), 0);
   EXPECT_EQ(service_.issuedCount(), 1u);
-  EXPECT_EQ(service_.lastIssuedId(), 33001);
+  EXPECT_EQ(service_.lastIssuedId(), kFirstId);
   EXPECT_EQ(service_.registrationCount(), 1);
   EXPECT_EQ(service_.receiverWindow(), receiverA_.hwnd());
   EXPECT_TRUE(Subclassed());
 
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyC), 33002);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyC), kSecondId);
 
   // The refused number is in range all the same: a WM_HOTKEY carrying it is forwarded.
-  Hotkey(33001);
+  Hotkey(kFirstId);
   ASSERT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
-  EXPECT_EQ(NotificationsTo(receiverA_.hwnd())[0].wParam, 33001u);
+  EXPECT_EQ(NotificationsTo(receiverA_.hwnd())[0].wParam, Id(kFirstId));
 }
 
 TEST(HotkeyModifiers, TranslateTheServiceCodesIntoSystemFlags) {
@@ -151,11 +157,11 @@ TEST(HotkeyModifiers, TranslateTheServiceCodesIntoSystemFlags) {
 }
 
 TEST_F(HotkeyServiceTest, PressesOfEveryNumberReachTheLatestReceiverOnly) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), kNoModifier, kKeyB), 33002);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), kNoModifier, kKeyB), kSecondId);
   EXPECT_EQ(service_.receiverWindow(), receiverB_.hwnd());
 
-  for (const WPARAM id : {Id(33001), Id(33002)}) {
+  for (const WPARAM id : {Id(kFirstId), Id(kSecondId)}) {
     SCOPED_TRACE(testing::Message() << "id " << id);
     Hotkey(id);
     EXPECT_TRUE(NotificationsTo(receiverA_.hwnd()).empty());
@@ -166,26 +172,26 @@ TEST_F(HotkeyServiceTest, PressesOfEveryNumberReachTheLatestReceiverOnly) {
     // The receiver has been told before the host's own procedure sees the message.
     std::vector<UINT> order;
     for (const Received& entry : ReceivedLog()) {
-      if ((entry.message == qv::kLabelNotify && entry.window == receiverB_.hwnd()) ||
+      if ((entry.message == published::kLabelNotify && entry.window == receiverB_.hwnd()) ||
           (entry.message == WM_HOTKEY && entry.window == host_.hwnd())) {
         order.push_back(entry.message);
       }
     }
-    EXPECT_EQ(order, (std::vector<UINT>{qv::kLabelNotify, WM_HOTKEY}));
+    EXPECT_EQ(order, (std::vector<UINT>{published::kLabelNotify, WM_HOTKEY}));
   }
 
   // Posted by anyone and fetched by a message loop: forwarded the same way.
   ReceivedLog().clear();
-  ::PostMessageA(host_.hwnd(), WM_HOTKEY, 33002, 0);
+  ::PostMessageA(host_.hwnd(), WM_HOTKEY, kSecondId, 0);
   qvtest::PumpUntil(500, [&] { return !NotificationsTo(receiverB_.hwnd()).empty(); });
   ASSERT_EQ(NotificationsTo(receiverB_.hwnd()).size(), 1u);
-  EXPECT_EQ(NotificationsTo(receiverB_.hwnd())[0].wParam, 33002u);
+  EXPECT_EQ(NotificationsTo(receiverB_.hwnd())[0].wParam, Id(kSecondId));
 }
 
 TEST_F(HotkeyServiceTest, NumbersOutsideTheIssuedRangeGoOnlyToTheHostsOwnProcedure) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), 33002);
-  for (const long long id : {33000LL, 33003LL, -1LL, -2LL, 0LL, 1LL}) {
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), kSecondId);
+  for (const int id : {published::kHotkeyIdBase, kThirdId, -1, -2, 0, 1}) {
     SCOPED_TRACE(testing::Message() << "id " << id);
     Hotkey(Id(id));
     EXPECT_TRUE(AllNotifications().empty());
@@ -193,67 +199,67 @@ TEST_F(HotkeyServiceTest, NumbersOutsideTheIssuedRangeGoOnlyToTheHostsOwnProcedu
   }
   // Other messages pass untouched too.
   ReceivedLog().clear();
-  ::SendMessageA(host_.hwnd(), qv::kLabelNotify, 33001, 0);
-  EXPECT_EQ(ReceivedBy(host_.hwnd(), qv::kLabelNotify).size(), 1u);
+  ::SendMessageA(host_.hwnd(), published::kLabelNotify, kFirstId, 0);
+  EXPECT_EQ(ReceivedBy(host_.hwnd(), published::kLabelNotify).size(), 1u);
   EXPECT_TRUE(NotificationsTo(receiverA_.hwnd()).empty());
 }
 
 TEST_F(HotkeyServiceTest, TheHostIsSubclassedOnceAndRestoredWhenTheCountReturnsToZero) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), 33002);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), kSecondId);
   EXPECT_EQ(service_.savedWindowProc(), original_);
-  Hotkey(33001);
+  Hotkey(kFirstId);
   EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
   EXPECT_EQ(ReceivedBy(host_.hwnd(), WM_HOTKEY).size(), 1u);
 
-  EXPECT_TRUE(service_.Unregister(host_.hwnd(), 33002));
+  EXPECT_TRUE(service_.Unregister(host_.hwnd(), kSecondId));
   EXPECT_EQ(service_.registrationCount(), 1);
   EXPECT_TRUE(Subclassed());
-  Hotkey(33002);  // released, but still in range
+  Hotkey(kSecondId);  // released, but still in range
   EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
 
-  EXPECT_TRUE(service_.Unregister(host_.hwnd(), 33001));
+  EXPECT_TRUE(service_.Unregister(host_.hwnd(), kFirstId));
   EXPECT_EQ(service_.registrationCount(), 0);
   EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
   EXPECT_EQ(service_.savedWindowProc(), nullptr);
-  Hotkey(33001);
+  Hotkey(kFirstId);
   EXPECT_TRUE(AllNotifications().empty());
-  EXPECT_TRUE(HostSaw(33001));
+  EXPECT_TRUE(HostSaw(kFirstId));
   // Released for good: another window may take the key now.
   EXPECT_TRUE(::RegisterHotKey(other_.hwnd(), 5, kModNone, kKeyA));
   ::UnregisterHotKey(other_.hwnd(), 5);
 
   // The numbering goes on, and the host is subclassed again.
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), kNoModifier, kKeyA), 33003);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverB_.hwnd(), kNoModifier, kKeyA), kThirdId);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
-  Hotkey(33003);
+  Hotkey(kThirdId);
   EXPECT_EQ(NotificationsTo(receiverB_.hwnd()).size(), 1u);
-  EXPECT_TRUE(HostSaw(33003));
+  EXPECT_TRUE(HostSaw(kThirdId));
 }
 
 TEST_F(HotkeyServiceTest, UnregisterBeforeAnyRegisterRestoresNothing) {
-  EXPECT_FALSE(service_.Unregister(host_.hwnd(), 33001));
+  EXPECT_FALSE(service_.Unregister(host_.hwnd(), kFirstId));
   EXPECT_EQ(service_.registrationCount(), -1);
   EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
   EXPECT_EQ(service_.savedWindowProc(), nullptr);
 
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
   EXPECT_EQ(service_.registrationCount(), 0);
   EXPECT_TRUE(Subclassed());
 
-  EXPECT_TRUE(service_.Unregister(host_.hwnd(), 33001));
+  EXPECT_TRUE(service_.Unregister(host_.hwnd(), kFirstId));
   EXPECT_EQ(service_.registrationCount(), -1);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
 }
 
 TEST_F(HotkeyServiceTest, ARefusedUnregisterStillCountsAndMayRestore) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
   // Never registered: the system refuses, the count drops all the same.
-  EXPECT_FALSE(service_.Unregister(host_.hwnd(), 33005));
+  EXPECT_FALSE(service_.Unregister(host_.hwnd(), published::NthHotkeyId(5)));
   EXPECT_EQ(service_.registrationCount(), 0);
   EXPECT_EQ(ProcedureOf(host_.hwnd()), original_);
   // The hot key itself is still held by the host.
@@ -269,24 +275,24 @@ TEST_F(HotkeyServiceTest, AHostThatCannotBeSubclassedIsTriedAgainAtTheNextRegist
   EXPECT_EQ(::GetWindowLongPtrW(foreign, GWLP_WNDPROC), foreignProcedure);
   EXPECT_EQ(service_.registrationCount(), 1);
 
-  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33002);
+  EXPECT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kSecondId);
   EXPECT_TRUE(Subclassed());
   EXPECT_EQ(service_.savedWindowProc(), original_);
-  Hotkey(33002);
+  Hotkey(kSecondId);
   EXPECT_EQ(NotificationsTo(receiverA_.hwnd()).size(), 1u);
 }
 
 TEST_F(HotkeyServiceTest, ASecondHostIsNotSubclassedAndKeepsItsPressesToItself) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyA), kFirstId);
   const WNDPROC otherProcedure = ProcedureOf(other_.hwnd());
-  EXPECT_EQ(service_.Register(other_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), 33002);
+  EXPECT_EQ(service_.Register(other_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyB), kSecondId);
   EXPECT_EQ(ProcedureOf(other_.hwnd()), otherProcedure);
   EXPECT_EQ(service_.savedWindowProc(), original_);
   // The system holds the key for the second host.
   EXPECT_FALSE(::RegisterHotKey(host_.hwnd(), 9, kModNone, kKeyB));
 
   ReceivedLog().clear();
-  ::SendMessageA(other_.hwnd(), WM_HOTKEY, 33002, 0);
+  ::SendMessageA(other_.hwnd(), WM_HOTKEY, kSecondId, 0);
   EXPECT_TRUE(AllNotifications().empty());
   EXPECT_EQ(ReceivedBy(other_.hwnd(), WM_HOTKEY).size(), 1u);
 }
@@ -294,25 +300,25 @@ TEST_F(HotkeyServiceTest, ASecondHostIsNotSubclassedAndKeepsItsPressesToItself) 
 TEST_F(HotkeyServiceTest, AReceiverThatIsGoneDoesNotStopTheMessage) {
   RecordingWindow gone;
   const HWND receiver = gone.hwnd();
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiver, kNoModifier, kKeyA), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiver, kNoModifier, kKeyA), kFirstId);
   gone.Destroy();
-  Hotkey(33001);
+  Hotkey(kFirstId);
   EXPECT_TRUE(AllNotifications().empty());
-  EXPECT_TRUE(HostSaw(33001));
+  EXPECT_TRUE(HostSaw(kFirstId));
 }
 
 // A real key press through the system's input queue, as when the user presses the key.
 TEST_F(HotkeyServiceTest, ARealKeyPressReachesTheReceiver) {
-  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyC), 33001);
+  ASSERT_EQ(service_.Register(host_.hwnd(), receiverA_.hwnd(), kNoModifier, kKeyC), kFirstId);
   ReceivedLog().clear();
   ::keybd_event(static_cast<BYTE>(kKeyC), 0, 0, 0);
   ::keybd_event(static_cast<BYTE>(kKeyC), 0, KEYEVENTF_KEYUP, 0);
   qvtest::PumpUntil(1000, [&] { return !NotificationsTo(receiverA_.hwnd()).empty(); });
   const std::vector<Received> notified = NotificationsTo(receiverA_.hwnd());
   ASSERT_EQ(notified.size(), 1u);
-  EXPECT_EQ(notified[0].wParam, 33001u);
+  EXPECT_EQ(notified[0].wParam, Id(kFirstId));
   EXPECT_EQ(notified[0].lParam, 0);
-  EXPECT_TRUE(HostSaw(33001));
+  EXPECT_TRUE(HostSaw(kFirstId));
 }
 
 }  // namespace

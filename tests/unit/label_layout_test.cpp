@@ -8,6 +8,7 @@
 #include <string>
 
 #include "appearance_values.h"
+#include "published_values.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -25,10 +26,10 @@ struct Layout {
 
 // Every label is left-aligned.
 const Layout kLayouts[] = {
-    {"标签4", qv::ctl::标签4, true, false},
-    {"标签7", qv::ctl::标签7, true, false},
-    {"标签6", qv::ctl::标签6, false, true},
-    {"标签3", qv::ctl::标签3, false, false},
+    {"标签4", published::ctl::标签4, true, false},
+    {"标签7", published::ctl::标签7, true, false},
+    {"标签6", published::ctl::标签6, false, true},
+    {"标签3", published::ctl::标签3, false, false},
 };
 
 class LabelLayoutTest : public ShownWindowTest {

@@ -6,17 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "published_values.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 
 namespace {
 
-using namespace qv::ctl;
+using namespace published::ctl;
 
 class MainWindowHandlesTest : public qvtest::MainWindowTest {};
 
 TEST_F(MainWindowHandlesTest, NativeHandleOfGivesTheRealWindows) {
-  EXPECT_EQ(Main().NativeHandleOf(qv::kMainWindowNumber, qv::kMainWindowControl), MainHandle());
+  EXPECT_EQ(Main().NativeHandleOf(published::kWindowNumber, published::kMainWindowControl), MainHandle());
   EXPECT_EQ(qvtest::ClassNameOf(MainHandle()), "QuorvinMainWindow");
 
   struct Case {
@@ -26,23 +27,23 @@ TEST_F(MainWindowHandlesTest, NativeHandleOfGivesTheRealWindows) {
   };
   const Case cases[] = {
       {标签4, "QuorvinLabel", 分组框6},       {时钟1, "QuorvinTimer", 分组框4},
-      {标签3, "QuorvinLabel", qv::kMainWindowControl}, {标签7, "QuorvinLabel", 分组框6},
+      {标签3, "QuorvinLabel", published::kMainWindowControl}, {标签7, "QuorvinLabel", 分组框6},
       {分组框6, "Button", 分组框1},          {鼠标位置时钟, "QuorvinTimer", 分组框1},
       {标签6, "QuorvinLabel", 分组框3},       {按钮5, "Button", 分组框4},
       {按钮2, "Button", 分组框4},            {按钮1, "Button", 分组框4},
       {组合框2, "ComboBox", 分组框4},         {组合框1, "ComboBox", 分组框4},
       {分组框4, "Button", 分组框1},          {分组框3, "Button", 分组框1},
-      {分组框1, "Button", qv::kMainWindowControl},
+      {分组框1, "Button", published::kMainWindowControl},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.number);
-    const HWND window = Main().NativeHandleOf(qv::kMainWindowNumber, c.number);
+    const HWND window = Main().NativeHandleOf(published::kWindowNumber, c.number);
     ASSERT_TRUE(::IsWindow(window));
     EXPECT_EQ(window, Handle(c.number));
     EXPECT_EQ(static_cast<qv::ControlNumber>(::GetWindowLongPtrA(window, GWLP_ID)), c.number);
     EXPECT_EQ(qvtest::ClassNameOf(window), c.className);
     EXPECT_TRUE(::IsChild(MainHandle(), window));
-    EXPECT_EQ(::GetParent(window), Main().NativeHandleOf(qv::kMainWindowNumber, c.parent));
+    EXPECT_EQ(::GetParent(window), Main().NativeHandleOf(published::kWindowNumber, c.parent));
   }
 }
 

@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr qv::ControlNumber kStartButton = published::ControlNumber("按钮1");
-constexpr qv::ControlNumber kStopButton = published::ControlNumber("按钮2");
-constexpr qv::ControlNumber kIntervalSelector = published::ControlNumber("组合框2");
-constexpr qv::ControlNumber kHotkeyReceiver = published::ControlNumber("标签3");
+constexpr qv::ControlNumber kStartButton = published::ctl::按钮1;
+constexpr qv::ControlNumber kStopButton = published::ctl::按钮2;
+constexpr qv::ControlNumber kIntervalSelector = published::ctl::组合框2;
+constexpr qv::ControlNumber kHotkeyReceiver = published::ctl::标签3;
 
 // Who makes the click: the program (its own button events, as every tick sends them) or a person (a
 // device's events carry no mark).

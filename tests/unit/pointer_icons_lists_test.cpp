@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "pixels.h"
+#include "published_values.h"
 #include "sent_messages.h"
 #include "ui/main_window.h"
 
 namespace {
 
-using qv::ctl::组合框1;
-using qv::ctl::组合框2;
+using published::ctl::组合框1;
+using published::ctl::组合框2;
 
 class PointerAndIconsTest : public qvtest::MainWindowTest {};
 

@@ -103,14 +103,11 @@ class PublishedWindowTest : public qvtest::MainWindowTest {
         {static_cast<std::uint32_t>(::GetWindowLongPtrA(window, GWLP_ID)), window});
     return TRUE;
   }
-  HWND Published(const char* name) const {
-    for (const published::Control& control : published::kControls) {
-      if (std::string(control.name) != name) continue;
-      const std::multimap<std::uint32_t, HWND> windows = WindowsByNumber();
-      const auto found = windows.find(control.number);
-      return found != windows.end() ? found->second : nullptr;
-    }
-    return nullptr;
+  // The window inside MainWindow that carries the number as its id.
+  HWND Numbered(std::uint32_t number) const {
+    const std::multimap<std::uint32_t, HWND> windows = WindowsByNumber();
+    const auto found = windows.find(number);
+    return found != windows.end() ? found->second : nullptr;
   }
   std::vector<std::string> ItemsOf(HWND combo) const {
     std::vector<std::string> items;
@@ -143,15 +140,15 @@ TEST_F(PublishedWindowTest, TheBuiltWindowShowsTheCaptionAndItemsAndCarriesTheNu
     }
   }
 
-  EXPECT_EQ(ItemsOf(Published("组合框1")), Items(published::kKindItems));
-  EXPECT_EQ(ItemsOf(Published("组合框2")), Items(published::kIntervalItems));
+  EXPECT_EQ(ItemsOf(Numbered(published::ctl::组合框1)), Items(published::kKindItems));
+  EXPECT_EQ(ItemsOf(Numbered(published::ctl::组合框2)), Items(published::kIntervalItems));
 }
 
 TEST_F(PublishedWindowTest, BothTimersTickUnderTheTimerId) {
   // 时钟1 at its shortest period, 鼠标位置时钟 at the 100 ms it starts with.
   StartClicking();
-  const HWND click = Published("时钟1");
-  const HWND readout = Published("鼠标位置时钟");
+  const HWND click = Numbered(published::ctl::时钟1);
+  const HWND readout = Numbered(published::ctl::鼠标位置时钟);
   std::map<HWND, std::vector<WPARAM>> ids;
   EXPECT_TRUE(qvtest::PumpUntil(
       3000, [&] { return ids.count(click) != 0 && ids.count(readout) != 0; },
@@ -176,13 +173,13 @@ TEST_F(PublishedWindowTest, HotkeysGetTheirIdsAndTheLabelHearsThemUnderLabelNoti
   qvtest::SentMessageLog log;
   ::SendMessageA(MainHandle(), WM_HOTKEY, static_cast<WPARAM>(published::kF7HotkeyId), MAKELPARAM(0, VK_F7));
   log.Stop();
-  const std::vector<qvtest::SentMessage> notified = log.Of(published::kLabelNotify, Published("标签3"));
+  const std::vector<qvtest::SentMessage> notified = log.Of(published::kLabelNotify, Numbered(published::ctl::标签3));
   ASSERT_EQ(notified.size(), 1u);
   EXPECT_EQ(notified[0].wParam, static_cast<WPARAM>(published::kF7HotkeyId));
   EXPECT_EQ(ClickInterval(), published::kIntervalsMs[0]);
 
   // Another program's LabelNotify with F8's id stops clicking.
-  ::SendMessageA(Published("标签3"), published::kLabelNotify, static_cast<WPARAM>(published::kF8HotkeyId), 0);
+  ::SendMessageA(Numbered(published::ctl::标签3), published::kLabelNotify, static_cast<WPARAM>(published::kF8HotkeyId), 0);
   EXPECT_EQ(ClickInterval(), 0);
 
   qv::HotkeyService& service = Program().hotkeyService();
@@ -203,26 +200,16 @@ TEST_F(PublishedWindowTest, TheExitCommandPostsDestroyRequestAndTheWindowGoesWit
 }
 
 // Every event the controls raise arrives under the published window and control numbers.
-using Heard = std::vector<std::uint32_t>;
-Heard& HeardLog() {
-  static Heard heard;
-  return heard;
-}
-
-template <std::uint32_t Number>
-std::optional<std::int32_t> Listen(qv::Program&, std::span<const std::int32_t>) {
-  HeardLog().push_back(Number);
-  return std::nullopt;
-}
-
+using qvtest::Listen;
+using namespace published::ctl;
 constexpr std::array<qv::EventBinding, 7> kListening{{
-    {0x16010013, 0, Listen<0x16010013>},
-    {0x16010014, 0, Listen<0x16010014>},
-    {0x1601001F, 0, Listen<0x1601001F>},
-    {0x16010012, 0, Listen<0x16010012>},
-    {0x16010045, 0, Listen<0x16010045>},
-    {0x16010022, 0, Listen<0x16010022>},
-    {0x16010044, 0, Listen<0x16010044>},
+    {按钮1, 0, Listen<按钮1>},
+    {按钮2, 0, Listen<按钮2>},
+    {按钮5, 0, Listen<按钮5>},
+    {组合框2, 0, Listen<组合框2>},
+    {时钟1, 0, Listen<时钟1>},
+    {鼠标位置时钟, 0, Listen<鼠标位置时钟>},
+    {标签3, 0, Listen<标签3>},
 }};
 constexpr std::array<qv::WindowEventTable, 1> kListeningTables{{{published::kWindowNumber, kListening}}};
 
@@ -232,42 +219,34 @@ class PublishedEventsTest : public PublishedWindowTest {
   void SetUp() override {
     PublishedWindowTest::SetUp();
     // The readout timer ticks on its own; only what each step raises counts.
-    ::KillTimer(Published("鼠标位置时钟"), published::kTimerId);
+    ::KillTimer(Numbered(published::ctl::鼠标位置时钟), published::kTimerId);
     qvtest::Drain();
-    HeardLog().clear();
-  }
-  void Command(const char* name, WORD code) {
-    const HWND control = Published(name);
-    ::SendMessageA(::GetParent(control), WM_COMMAND,
-                   MAKEWPARAM(::GetWindowLongPtrA(control, GWLP_ID) & 0xFFFF, code),
-                   reinterpret_cast<LPARAM>(control));
+    qvtest::HeardLog().clear();
   }
 };
 
 TEST_F(PublishedEventsTest, ControlsRaiseTheirEventsUnderThePublishedNumbers) {
+  // Each control is reached by the number it carries, as another program would find it.
+  const auto command = [&](std::uint32_t control, WORD code) { qvtest::CommandFromControl(Numbered(control), code); };
   struct Step {
-    const char* name;
+    std::uint32_t control;
     std::function<void()> raise;
   };
   const Step steps[] = {
-      {"按钮1", [&] { Command("按钮1", BN_CLICKED); }},
-      {"按钮2", [&] { Command("按钮2", BN_CLICKED); }},
-      {"按钮5", [&] { Command("按钮5", BN_CLICKED); }},
-      {"组合框2", [&] { Command("组合框2", CBN_SELENDOK); }},
-      {"时钟1", [&] { ::SendMessageA(Published("时钟1"), WM_TIMER, published::kTimerId, 0); }},
-      {"鼠标位置时钟", [&] { ::SendMessageA(Published("鼠标位置时钟"), WM_TIMER, published::kTimerId, 0); }},
-      {"标签3", [&] { ::SendMessageA(Published("标签3"), published::kLabelNotify, 5, 7); }},
+      {按钮1, [&] { command(按钮1, BN_CLICKED); }},
+      {按钮2, [&] { command(按钮2, BN_CLICKED); }},
+      {按钮5, [&] { command(按钮5, BN_CLICKED); }},
+      {组合框2, [&] { command(组合框2, CBN_SELENDOK); }},
+      {时钟1, [&] { ::SendMessageA(Numbered(时钟1), WM_TIMER, published::kTimerId, 0); }},
+      {鼠标位置时钟, [&] { ::SendMessageA(Numbered(鼠标位置时钟), WM_TIMER, published::kTimerId, 0); }},
+      {标签3, [&] { ::SendMessageA(Numbered(标签3), published::kLabelNotify, 5, 7); }},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    HeardLog().clear();
+    SCOPED_TRACE(testing::Message() << std::hex << step.control);
+    qvtest::HeardLog().clear();
     step.raise();
-    qvtest::PumpUntil(500, [] { return !HeardLog().empty(); });
-    std::uint32_t number = 0;
-    for (const published::Control& control : published::kControls) {
-      if (std::string(control.name) == step.name) number = control.number;
-    }
-    EXPECT_EQ(HeardLog(), Heard{number});
+    qvtest::PumpUntil(500, [] { return !qvtest::HeardLog().empty(); });
+    EXPECT_EQ(qvtest::HeardHandlers(), std::vector<std::uint32_t>{step.control});
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "published_values.h"
 #include "readout/readout.h"
 #include "test_support.h"
 #include "ui/main_window.h"
@@ -45,24 +46,15 @@ TEST(ReadoutText, IsXCommaYInPlainDecimal) {
 
 class ReadoutTickTest : public qvtest::MainWindowTest {
  protected:
-  qv::Label& Readout() const { return LabelOf(qv::ctl::标签6); }
-  HWND ReadoutWindow() const { return Handle(qv::ctl::标签6); }
+  qv::Label& Readout() const { return LabelOf(published::ctl::标签6); }
+  HWND ReadoutWindow() const { return Handle(published::ctl::标签6); }
 };
 
-TEST_F(ReadoutTickTest, WritesThePositionIntoTheLabel) {
+// A tick that kept one of its texts would lose a few bytes ten times a second for as long as the
+// program runs.
+TEST_F(ReadoutTickTest, EachTickShowsXThenYAndReleasesExactlyTheTextsItAllocated) {
   EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), "");
   EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), "");
-  for (const TextCase& c : kTexts) {
-    SCOPED_TRACE(c.text);
-    seams_.AnswerQueries({{{c.x, c.y}, TRUE}});
-    ReadoutTick();
-    EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), c.text);
-    EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), c.text);
-    EXPECT_EQ(::GetWindowTextLengthA(ReadoutWindow()), static_cast<int>(std::strlen(c.text)));
-  }
-}
-
-TEST_F(ReadoutTickTest, QueriesXThenYAndAllocatesTheThreeTextsByTheirLengths) {
   for (const TextCase& c : kTexts) {
     SCOPED_TRACE(c.text);
     // Two queries that disagree: the text takes x from the first and y from the second.
@@ -74,30 +66,21 @@ TEST_F(ReadoutTickTest, QueriesXThenYAndAllocatesTheThreeTextsByTheirLengths) {
               (std::vector<SeamCall>{QueryCall(), AllocateCall(x.size() + 1), QueryCall(), AllocateCall(y.size() + 1),
                                      AllocateCall(std::strlen(c.text) + 1), ReleaseCall(), ReleaseCall(),
                                      ReleaseCall()}));
-    EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), c.text);
-  }
-}
-
-// A tick that kept one text would lose a few bytes ten times a second for as long as the program runs.
-TEST_F(ReadoutTickTest, EachTickReleasesExactlyTheBlocksItAllocatedEachOnce) {
-  for (const TextCase& c : kTexts) {
-    SCOPED_TRACE(c.text);
-    seams_.AnswerQueries({{{c.x, c.y}, TRUE}});
-    ReadoutTick();
+    // The text of x, then that of y, then the joined text: each block given back once, and nothing else.
     std::vector<const void*> allocated;
     for (const SeamCall& call : seams_.CallsOf(SeamCall::Allocate)) allocated.push_back(call.block);
     std::vector<const void*> released;
     for (const SeamCall& call : seams_.CallsOf(SeamCall::Release)) released.push_back(call.block);
-    ASSERT_EQ(allocated.size(), 3u);
-    // The text of x, then that of y, then the joined text: each block given back once, and nothing else.
     EXPECT_EQ(released, allocated);
     EXPECT_EQ(qvtest::InCodePage936(Readout().caption()), c.text);
+    EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), c.text);
+    EXPECT_EQ(::GetWindowTextLengthA(ReadoutWindow()), static_cast<int>(std::strlen(c.text)));
   }
 }
 
 TEST_F(ReadoutTickTest, TheReadoutTimerBringsThePositionWithoutAnyWrite) {
-  EXPECT_EQ(Timer(qv::ctl::鼠标位置时钟).ReadIntervalMs(), 100);
-  EXPECT_TRUE(Timer(qv::ctl::鼠标位置时钟).armed());
+  EXPECT_EQ(Timer(published::ctl::鼠标位置时钟).ReadIntervalMs(), 100);
+  EXPECT_TRUE(Timer(published::ctl::鼠标位置时钟).armed());
   seams_.AnswerQueries({{{321, -54}, TRUE}});
   EXPECT_TRUE(qvtest::PumpUntil(1500, [&] { return qvtest::InCodePage936(Readout().caption()) == "321,-54"; }));
   EXPECT_EQ(qvtest::WindowText(ReadoutWindow()), "321,-54");

@@ -17,36 +17,20 @@
 #include "app/program.h"
 #include "published_values.h"
 #include "sent_messages.h"
+#include "test_support.h"
 #include "ui/main_window.h"
 
 namespace {
 
-struct Heard {
-  std::uint32_t control;
-  std::vector<std::int32_t> arguments;
-  bool windowVisible;
-  int controlsAlive;
-};
-
-std::vector<Heard>& HeardLog() {
-  static std::vector<Heard> heard;
-  return heard;
-}
-
-template <std::uint32_t Number>
-std::optional<std::int32_t> Listen(qv::Program& program, std::span<const std::int32_t> arguments) {
-  int alive = 0;
-  for (const qv::Control* control : program.window().controls()) alive += ::IsWindow(control->hwnd()) ? 1 : 0;
-  HeardLog().push_back({Number, {arguments.begin(), arguments.end()}, ::IsWindowVisible(program.window().hwnd()) != 0,
-                        alive});
-  return std::nullopt;
-}
+using qvtest::HeardLog;
+using qvtest::HeardWith;
+using qvtest::Listen;
 
 constexpr std::uint32_t kReady = published::kMainWindowControl;
-constexpr std::uint32_t kReceiver = 0x16010044;  // 标签3
-constexpr std::uint32_t kReadoutTimer = 0x16010022;
-constexpr std::uint32_t kClickTimer = 0x16010045;
-constexpr std::uint32_t kStartButton = 0x16010013;
+constexpr std::uint32_t kReceiver = published::ctl::标签3;
+constexpr std::uint32_t kReadoutTimer = published::ctl::鼠标位置时钟;
+constexpr std::uint32_t kClickTimer = published::ctl::时钟1;
+constexpr std::uint32_t kStartButton = published::ctl::按钮1;
 
 constexpr std::array<qv::EventBinding, 5> kListening{{
     {kReady, 0, Listen<kReady>},
@@ -78,13 +62,6 @@ class StartupTest : public ::testing::Test {
   std::unique_ptr<qv::Program> program_;
 };
 
-bool HeardWith(std::uint32_t control, std::vector<std::int32_t> arguments) {
-  for (const Heard& heard : HeardLog()) {
-    if (heard.control == control && heard.arguments == arguments) return true;
-  }
-  return false;
-}
-
 TEST_F(StartupTest, EventsRaisedWhileTheWindowIsBuiltReachNoHandler) {
   program_ = std::make_unique<qv::Program>(seams_, kListeningTables);
   qv::MainWindow& window = program_->window();
@@ -100,9 +77,7 @@ TEST_F(StartupTest, EventsRaisedWhileTheWindowIsBuiltReachNoHandler) {
     ::PostMessageA(receiver, published::kLabelNotify, 3, 4);
     ::SendMessageA(window.Of<qv::Role::ReadoutTimer>().hwnd(), WM_TIMER, published::kTimerId, 0);
     ::PostMessageA(window.Of<qv::Role::ClickTimer>().hwnd(), WM_TIMER, published::kTimerId, 0);
-    const HWND start = window.FindControl(kStartButton)->hwnd();
-    ::PostMessageA(::GetParent(start), WM_COMMAND, MAKEWPARAM(kStartButton & 0xFFFF, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(start));
+    qvtest::CommandFromControl(window.FindControl(kStartButton)->hwnd(), BN_CLICKED, qvtest::Delivery::Post);
   };
   program_->LoadMainWindow();
   log.Stop();
@@ -110,9 +85,9 @@ TEST_F(StartupTest, EventsRaisedWhileTheWindowIsBuiltReachNoHandler) {
 
   // Only the window-ready event came through, with every control there and the window still hidden.
   testing::Message heard;
-  for (const Heard& entry : HeardLog()) heard << " " << std::hex << entry.control;
+  for (const qvtest::Heard& entry : HeardLog()) heard << " " << std::hex << entry.handler;
   ASSERT_EQ(HeardLog().size(), 1u) << "heard:" << heard;
-  EXPECT_EQ(HeardLog()[0].control, kReady);
+  EXPECT_EQ(HeardLog()[0].handler, kReady);
   EXPECT_FALSE(HeardLog()[0].windowVisible);
   EXPECT_EQ(HeardLog()[0].controlsAlive, 15);
   EXPECT_TRUE(::IsWindowVisible(window.hwnd()));

@@ -1,6 +1,7 @@
 #include "test_support.h"
 
 #include "clicker/clicker.h"
+#include "published_values.h"
 #include "readout/readout.h"
 
 #include <cstdlib>
@@ -218,6 +219,41 @@ void RecordingSeams::SendButtonEvent(DWORD flag, int dx, int dy) {
   calls_.push_back(ButtonCall(flag, dx, dy));
 }
 
+std::vector<Heard>& HeardLog() {
+  static std::vector<Heard> heard;
+  return heard;
+}
+
+std::vector<std::uint32_t> HeardHandlers() {
+  std::vector<std::uint32_t> handlers;
+  for (const Heard& heard : HeardLog()) handlers.push_back(heard.handler);
+  return handlers;
+}
+
+bool HeardWith(std::uint32_t handler, const std::vector<std::int32_t>& arguments) {
+  for (const Heard& heard : HeardLog()) {
+    if (heard.handler == handler && heard.arguments == arguments) return true;
+  }
+  return false;
+}
+
+void Hear(std::uint32_t handler, qv::Program& program, std::span<const std::int32_t> arguments) {
+  int alive = 0;
+  for (const qv::Control* control : program.window().controls()) alive += ::IsWindow(control->hwnd()) ? 1 : 0;
+  HeardLog().push_back({handler, {arguments.begin(), arguments.end()},
+                        ::IsWindowVisible(program.window().hwnd()) != FALSE, alive});
+}
+
+void CommandFromControl(HWND control, WORD code, Delivery delivery) {
+  const WPARAM wParam = MAKEWPARAM(::GetWindowLongPtrW(control, GWLP_ID) & 0xFFFF, code);
+  const LPARAM lParam = reinterpret_cast<LPARAM>(control);
+  if (delivery == Delivery::Post) {
+    ::PostMessageW(::GetParent(control), WM_COMMAND, wParam, lParam);
+  } else {
+    ::SendMessageW(::GetParent(control), WM_COMMAND, wParam, lParam);
+  }
+}
+
 // ---- MainWindow fixture ----
 
 void Drain() {
@@ -236,6 +272,7 @@ void DestroyMainWindowAndDrain(qv::Program& program) {
 
 void MainWindowTest::SetUp() {
   ReceivedLog().clear();
+  HeardLog().clear();
   program_ = std::make_unique<qv::Program>(seams_, EventTable());
   ASSERT_TRUE(program_->BuildMainWindow());
   ASSERT_TRUE(::IsWindow(MainHandle()));
@@ -246,6 +283,7 @@ void MainWindowTest::TearDown() {
   program_.reset();
   Drain();
   ReceivedLog().clear();
+  HeardLog().clear();
 }
 
 qv::MainWindow& MainWindowTest::Main() const { return program_->window(); }
@@ -277,7 +315,7 @@ int MainWindowTest::SelectionOf(qv::ControlNumber combo) const {
   return static_cast<int>(::SendMessageA(Handle(combo), CB_GETCURSEL, 0, 0));
 }
 
-std::int32_t MainWindowTest::ClickInterval() const { return Timer(qv::ctl::时钟1).ReadIntervalMs(); }
+std::int32_t MainWindowTest::ClickInterval() const { return Timer(published::ctl::时钟1).ReadIntervalMs(); }
 
 void MainWindowTest::StartClicking() const { qv::StartClicking(Main().Of<qv::Role::IntervalSelector>(), Main().Of<qv::Role::ClickTimer>()); }
 

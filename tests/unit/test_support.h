@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -124,6 +125,39 @@ class RecordingSeams : public qv::Platform {
   bool failAllocations_ = false;
 };
 
+// One call of a recording handler (Listen, ListenAndAnswer): which handler, with which arguments,
+// and how MainWindow was at that moment.
+struct Heard {
+  std::uint32_t handler;  // the number the handler was made with, mostly the control it is bound to
+  std::vector<std::int32_t> arguments;
+  bool windowVisible = false;
+  int controlsAlive = 0;  // controls whose window exists
+};
+// Every call of a recording handler, in order; each test clears it first.
+std::vector<Heard>& HeardLog();
+// The handlers of HeardLog, in order.
+std::vector<std::uint32_t> HeardHandlers();
+bool HeardWith(std::uint32_t handler, const std::vector<std::int32_t>& arguments);
+void Hear(std::uint32_t handler, qv::Program& program, std::span<const std::int32_t> arguments);
+
+// Handlers for a test's own event table that record each call and give back no result, or Result.
+template <std::uint32_t Handler>
+std::optional<std::int32_t> Listen(qv::Program& program, std::span<const std::int32_t> arguments) {
+  Hear(Handler, program, arguments);
+  return std::nullopt;
+}
+template <std::uint32_t Handler, std::int32_t Result>
+std::optional<std::int32_t> ListenAndAnswer(qv::Program& program, std::span<const std::int32_t> arguments) {
+  Hear(Handler, program, arguments);
+  return Result;
+}
+
+// WM_COMMAND with a notification code (BN_CLICKED, CBN_SELENDOK) as the system's control sends it to
+// its parent, a group box for every button and combo box of the window; posted, it waits for the next
+// dispatch.
+enum class Delivery { Send, Post };
+void CommandFromControl(HWND control, WORD code, Delivery delivery = Delivery::Send);
+
 // A fresh program with the real MainWindow, built in this process without its message loop, with
 // recording seams in place so that nothing this test does clicks the real mouse. Destroyed at the end
 // of each test.
@@ -141,6 +175,8 @@ class MainWindowTest : public ::testing::Test {
   qv::TimerElement& Timer(qv::ControlNumber control) const;
   qv::Label& LabelOf(qv::ControlNumber control) const;
   void Select(qv::ControlNumber combo, int index) const;
+  // A click on a button (or another notification of a control) as the system reports it.
+  void Command(qv::ControlNumber control, WORD code = BN_CLICKED) const { CommandFromControl(Handle(control), code); }
   int SelectionOf(qv::ControlNumber combo) const;
   std::int32_t ClickInterval() const;
   // The features, called as their handlers call them, on this test's program.

@@ -1,10 +1,14 @@
 // The timer element against the real USER32 timers: the write rule, arming at creation and the end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include "test_support.h"
 #include "app/program.h"
+#include "published_values.h"
+#include "test_support.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -22,7 +26,7 @@ qv::ControlDescription TimerDescription(qv::ControlNumber number, std::int32_t i
   description.name = "测试时钟";
   description.kind = qv::ControlKind::Timer;
   description.number = number;
-  description.parent = qv::kMainWindowControl;
+  description.parent = published::kMainWindowControl;
   description.left = 10;
   description.top = 10;
   description.width = 24;
@@ -63,6 +67,12 @@ class TimerElementTest : public ::testing::Test {
   qv::Program program_{system_};
 
   void Create(Element& element) { ASSERT_TRUE(element.timer.Create(host_.hwnd())); }
+  // An element with its window, stopped, that no handler listens to.
+  std::unique_ptr<Element> Created() {
+    auto element = std::make_unique<Element>(program_, kUnboundTimer, 0);
+    Create(*element);
+    return element;
+  }
 
   // Ticks, as times of the WM_TIMER messages that reach the element's window, while pumping.
   struct TickClock {
@@ -84,9 +94,8 @@ struct WriteStep {
 };
 
 TEST_F(TimerElementTest, WriteStoresTheValueAndArmsExactlyWhilePositive) {
-  Element owner(program_, kUnboundTimer, 0);
-  qv::TimerElement& element = owner.timer;
-  Create(owner);
+  const std::unique_ptr<Element> owner = Created();
+  qv::TimerElement& element = owner->timer;
   EXPECT_EQ(element.ReadIntervalMs(), 0);
   EXPECT_FALSE(element.armed());
 
@@ -138,68 +147,72 @@ TEST_F(TimerElementTest, CreationArmsAnElementWithAPositiveInitialInterval) {
   EXPECT_GE(stoppedClock.times.size(), 2u);
 }
 
-TEST_F(TimerElementTest, WritingTheSameValueLeavesTheRunningCountdownAlone) {
-  Element owner(program_, kUnboundTimer, 0);
-  qv::TimerElement& element = owner.timer;
-  Create(owner);
-  TickClock clock{element.hwnd(), {}};
-
-  const double firstWrite = NowMs();
-  element.WriteIntervalMs(400);
-  PumpFor(250, clock.Observer());
-  ASSERT_TRUE(clock.times.empty()) << "a tick came before the period";
-  element.WriteIntervalMs(400);
-  EXPECT_TRUE(element.armed());
-  ASSERT_TRUE(PumpUntil(1500, [&] { return !clock.times.empty(); }, clock.Observer()));
-  // Untouched: due 400 ms after the first write. Restarted it would come 650 ms after it.
-  EXPECT_LT(clock.times.front() - firstWrite, 530.0);
-}
-
-TEST_F(TimerElementTest, WritingAnotherPositiveValueRestartsTheCountdown) {
-  Element owner(program_, kUnboundTimer, 0);
-  qv::TimerElement& element = owner.timer;
-  Create(owner);
-  TickClock clock{element.hwnd(), {}};
-
-  element.WriteIntervalMs(400);
-  PumpFor(250, clock.Observer());
-  ASSERT_TRUE(clock.times.empty());
-  const double secondWrite = NowMs();
-  element.WriteIntervalMs(300);
-  ASSERT_TRUE(PumpUntil(1500, [&] { return !clock.times.empty(); }, clock.Observer()));
-  // The old countdown would have ended 150 ms after the second write; the new one ends after 300.
-  EXPECT_GE(clock.times.front() - secondWrite, 225.0);
-}
-
-TEST_F(TimerElementTest, ZeroAndNegativeValuesStopTheTicks) {
-  for (const std::int32_t stop : {0, -5}) {
-    SCOPED_TRACE(testing::Message() << "write " << stop);
-    Element owner(program_, kUnboundTimer, 0);
-    qv::TimerElement& element = owner.timer;
-    Create(owner);
+// A second write 250 ms into a 400 ms countdown.
+TEST_F(TimerElementTest, OnlyAnotherPositiveValueRestartsTheCountdown) {
+  struct Case {
+    const char* what;
+    std::int32_t second;
+    // When the first tick must come, counted from the first write or from the second.
+    bool fromSecond;
+    std::optional<double> atLeastMs;
+    std::optional<double> lessThanMs;
+  };
+  const Case cases[] = {
+      // Untouched, it is due 400 ms after the first write; restarted it would come after 650.
+      {"the same value leaves it alone", 400, false, std::nullopt, 530.0},
+      // The old countdown would have ended 150 ms after the second write; the new one ends after 300.
+      {"another value restarts it", 300, true, 225.0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<Element> owner = Created();
+    qv::TimerElement& element = owner->timer;
     TickClock clock{element.hwnd(), {}};
-    element.WriteIntervalMs(30);
-    ASSERT_TRUE(PumpUntil(1000, [&] { return !clock.times.empty(); }, clock.Observer()));
-    element.WriteIntervalMs(stop);
+    const double firstWrite = NowMs();
+    element.WriteIntervalMs(400);
+    PumpFor(250, clock.Observer());
+    ASSERT_TRUE(clock.times.empty()) << "a tick came before the period";
+    const double secondWrite = NowMs();
+    element.WriteIntervalMs(c.second);
+    EXPECT_TRUE(element.armed());
+    ASSERT_TRUE(PumpUntil(1500, [&] { return !clock.times.empty(); }, clock.Observer()));
+    const double after = clock.times.front() - (c.fromSecond ? secondWrite : firstWrite);
+    if (c.atLeastMs) {
+      EXPECT_GE(after, *c.atLeastMs);
+    }
+    if (c.lessThanMs) {
+      EXPECT_LT(after, *c.lessThanMs);
+    }
+  }
+}
+
+TEST_F(TimerElementTest, ZeroAndNegativeValuesStopTheTicksAndKeepThemStopped) {
+  struct Case {
+    const char* what;
+    std::int32_t running;  // the period it ticks at first; 0: stopped from the start
+    std::vector<std::int32_t> writes;
+  };
+  const Case cases[] = {
+      {"0 stops it", 30, {0}},
+      {"-5 stops it", 30, {-5}},
+      {"a stopped one stays silent after -5 and 0", 0, {-5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::unique_ptr<Element> owner = Created();
+    qv::TimerElement& element = owner->timer;
+    TickClock clock{element.hwnd(), {}};
+    if (c.running > 0) {
+      element.WriteIntervalMs(c.running);
+      ASSERT_TRUE(PumpUntil(1000, [&] { return !clock.times.empty(); }, clock.Observer()));
+    }
+    for (const std::int32_t value : c.writes) element.WriteIntervalMs(value);
     EXPECT_EQ(element.ReadIntervalMs(), 0);
     EXPECT_FALSE(element.armed());
     clock.times.clear();
     PumpFor(200, clock.Observer());
     EXPECT_TRUE(clock.times.empty());
   }
-}
-
-TEST_F(TimerElementTest, AStoppedElementStaysSilentWhateverNonPositiveValueIsWritten) {
-  Element owner(program_, kUnboundTimer, 0);
-  qv::TimerElement& element = owner.timer;
-  Create(owner);
-  TickClock clock{element.hwnd(), {}};
-  element.WriteIntervalMs(-5);
-  element.WriteIntervalMs(0);
-  EXPECT_EQ(element.ReadIntervalMs(), 0);
-  EXPECT_FALSE(element.armed());
-  PumpFor(150, clock.Observer());
-  EXPECT_TRUE(clock.times.empty());
 }
 
 // Looks for a timer message left on the element's window while it is being destroyed.

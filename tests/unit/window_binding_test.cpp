@@ -11,12 +11,13 @@
 #include <string>
 
 #include "app/handlers.h"
+#include "platform/folder.h"
 #include "published_values.h"
 #include "test_support.h"
 
 namespace {
 
-using namespace qv::ctl;
+using namespace published::ctl;
 
 // Sent as anyone may send it. The program's rule does not look at the sender, and the end-to-end
 // hostile test sends the same messages from another process; a second thread here only made the
@@ -80,8 +81,8 @@ class WindowBindingTest : public qvtest::MainWindowTest {
     }
     EXPECT_EQ(::GetWindowLongPtrA(MainHandle(), GWLP_USERDATA),
               reinterpret_cast<LONG_PTR>(static_cast<qv::WindowObject*>(&Program().hotkeyService())));
-    EXPECT_EQ(qvtest::WindowText(MainHandle()), qv::kMainWindowCaption);
-    EXPECT_EQ(qvtest::WindowText(Handle(标签4)), "Drenlow制作");
+    EXPECT_EQ(qvtest::WindowText(MainHandle()), published::kCaption);
+    EXPECT_EQ(qvtest::WindowText(Handle(标签4)), published::CaptionOf(标签4));
     // The combo boxes keep their items and the user's choices.
     EXPECT_EQ(SelectionOf(组合框1), 2);
     EXPECT_EQ(SelectionOf(组合框2), 1);
@@ -95,15 +96,14 @@ class WindowBindingTest : public qvtest::MainWindowTest {
     EXPECT_EQ(ClickInterval(), 50);
     EXPECT_TRUE(Timer(时钟1).armed());
     seams_.AnswerQueries({{{9, 8}, TRUE}});
-    ::SendMessageA(Handle(时钟1), WM_TIMER, qv::kTimerId, 0);
+    ::SendMessageA(Handle(时钟1), WM_TIMER, published::kTimerId, 0);
     EXPECT_EQ(seams_.CallsOf(qvtest::SeamCall::Button).size(), 2u) << "a right single click";
     // 按钮2, through its group box, stops it.
-    ::SendMessageA(::GetParent(Handle(按钮2)), WM_COMMAND, MAKEWPARAM(按钮2 & 0xFFFF, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(Handle(按钮2)));
+    Command(按钮2);
     EXPECT_EQ(ClickInterval(), 0);
     // The readout still arrives.
     seams_.AnswerQueries({{{12, 34}, TRUE}});
-    ::SendMessageA(Handle(鼠标位置时钟), WM_TIMER, qv::kTimerId, 0);
+    ::SendMessageA(Handle(鼠标位置时钟), WM_TIMER, published::kTimerId, 0);
     EXPECT_EQ(qvtest::WindowText(Handle(标签6)), "12,34");
   }
 };
@@ -151,7 +151,8 @@ TEST(HotkeyHostBinding, ForgedCreationAndDestructionChangeNothing) {
   qvtest::RecordingWindow receiver;
   qv::HotkeyService service;
   const WNDPROC own = qvtest::RecordingWindow::ClassProcedure();
-  ASSERT_EQ(service.Register(host.hwnd(), receiver.hwnd(), 0, VK_F13), 33001);
+  const int id = published::NthHotkeyId(1);
+  ASSERT_EQ(service.Register(host.hwnd(), receiver.hwnd(), 0, VK_F13), id);
   for (const ForgedMessage& forged : kForged) {
     SCOPED_TRACE(forged.what);
     qvtest::ReceivedLog().clear();
@@ -160,10 +161,10 @@ TEST(HotkeyHostBinding, ForgedCreationAndDestructionChangeNothing) {
     SendForged(host.hwnd(), forged.message, 0, reinterpret_cast<LPARAM>(&made));
     EXPECT_TRUE(qvtest::ReceivedBy(host.hwnd(), forged.message).empty());
     EXPECT_EQ(service.savedWindowProc(), own);
-    ::SendMessageA(host.hwnd(), WM_HOTKEY, 33001, 0);
-    EXPECT_EQ(qvtest::ReceivedBy(receiver.hwnd(), qv::kLabelNotify).size(), 1u);
+    ::SendMessageA(host.hwnd(), WM_HOTKEY, id, 0);
+    EXPECT_EQ(qvtest::ReceivedBy(receiver.hwnd(), published::kLabelNotify).size(), 1u);
   }
-  EXPECT_TRUE(service.Unregister(host.hwnd(), 33001));
+  EXPECT_TRUE(service.Unregister(host.hwnd(), id));
   EXPECT_EQ(::GetWindowLongPtrW(host.hwnd(), GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(own));
 }
 
@@ -216,7 +217,7 @@ TEST_F(WindowBindingTest, AForeignValueInTheObjectSlotIsNeverUsed) {
   };
   const Window windows[] = {
       {"receiving label", Handle(标签3),
-       [&] { ::SendMessageA(Handle(标签3), qv::kLabelNotify, Program().hotkeys().f7, 0); }},
+       [&] { ::SendMessageA(Handle(标签3), published::kLabelNotify, Program().hotkeys().f7, 0); }},
       {"main window", MainHandle(),
        [&] { ::SendMessageA(MainHandle(), WM_HOTKEY, Program().hotkeys().f7, MAKELPARAM(0, VK_F7)); }},
       {"start button", Handle(按钮1),

@@ -1,0 +1,666 @@
+#!/usr/bin/env python3
+"""The program used as people use it, on a machine the file keeps busy itself.
+
+A stop must hold: however the clicking was going (the pointer left on one of the program's own
+controls, any click kind at the 1 ms setting) and whichever way it is stopped (F8, LabelNotify with
+F8's id from another program, a person's click on 按钮2), no click may reach another window in the
+second after the stop. A click the program injected just before the stop is still on its way
+through the input queue when the stop is handled; where it lands on the program's own start
+button, it must not start the clicking again. That race shows only now and then, and more often the
+busier the machine, so the file runs BUSY_LOOPS busy processes for its whole length and repeats the
+riskiest case (the pointer left on 按钮1, F8) START_BUTTON_TRIALS times.
+
+Each trial: the pointer on the place, F7 (a real key), a low-level mouse hook in a helper process
+(qvwatch) sees the program's injected presses arrive (set only for that, so the stop itself runs
+without it), the stop, then the pointer moved onto a click target (qvtarget) as a person moves it
+away; the target must then record nothing in the next second. Where the program's own clicks have
+an effect of their own (退 出 ends it, a combo box's list opens, the caption's system menu opens),
+that effect is checked too.
+
+Runs on both desks of scripts/wine-env.sh: the Wine desktop, and the monitors desk (QV_DESK=
+monitors), where the window is first dragged onto the monitor left of the primary, so that the
+pointer, the controls and the target lie at negative screen coordinates.
+"""
+
+import atexit
+import ctypes
+import json
+import os
+import select
+import signal
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+import keyboard_util as k  # noqa: E402
+import published as P  # noqa: E402
+import qvtest as q  # noqa: E402
+from support.clock import now_ms  # noqa: E402
+from support.env import tool  # noqa: E402
+from support.xtest import XTest  # noqa: E402
+
+# Four busy loops on two cores: the load under which a stop lost to the program's own click in about
+# one try of ten (the machine's other work comes on top).
+BUSY_LOOPS = 4
+# The time after a stop in which no click may reach another window.
+AFTER_STOP_MS = 1000
+# Items of 组合框1, and the 1 ms item of 组合框2.
+LEFT_SINGLE, LEFT_DOUBLE, RIGHT_SINGLE, RIGHT_DOUBLE = range(4)
+KIND_NAMES = {LEFT_SINGLE: "left single", LEFT_DOUBLE: "left double", RIGHT_SINGLE: "right single",
+              RIGHT_DOUBLE: "right double"}
+FASTEST = P.interval_item(1)
+# A tick's presses: the hook counts button presses.
+PRESSES_PER_TICK = {LEFT_SINGLE: 1, LEFT_DOUBLE: 2, RIGHT_SINGLE: 1, RIGHT_DOUBLE: 2}
+# Clicking counts as going on once this many ticks' presses were seen after F7.
+TICKS_SEEN = 3
+# How long a start may take to show, and how long without the program's presses counts as a pause:
+# ten ticks at the 1 ms setting (Wine's 10 ms).
+START_WITHIN_S = 10
+GOES_ON_MS = 100
+# How long Wine answers a cursor query with its own record after a change, not with the X pointer.
+WINE_CURSOR_RECORD_S = 0.12
+# Stop roads.
+F8, NOTIFY, CLICK = "F8", "LabelNotify", "click on 按钮2"
+# The places the pointer is left on.
+PLACES = ("按钮1", "按钮2", "按钮5", "组合框1", "组合框2", "标签6", "caption")
+
+# The riskiest case: F8 with the pointer left on the start button, left single clicks. At a fault
+# rate of one try in ten (four busy loops), 45 tries per build miss it less than once in a hundred
+# runs (0.9^45 < 0.01); each build runs them on both desks, so each desk's file runs half (the
+# matrix adds one on the Wine desktop).
+START_BUTTON_TRIALS = {"wine": 23, "monitors": 22}
+# The same race by the other stop that is a message: LabelNotify is sent, and sent messages come
+# before input too.
+START_BUTTON_NOTIFY_TRIALS = 3
+
+
+def matrix(desk):
+    """The rest of the trials on `desk`: [(place, kind, road)].
+
+    Not the whole product (7 places x 4 kinds x 3 roads, over a second each, per build and desk):
+    per place four trials that take each kind once and each road at least once, two of them on each
+    desk, rotated from place to place so that each desk sees every kind and road; on the start
+    button, where the race lies, also a person's click on 按钮2 with either left kind. On 按钮2 and
+    退 出 a left kind stops or ends the program by its own first click, before any road."""
+    pairs = [(LEFT_SINGLE, F8), (LEFT_DOUBLE, NOTIFY), (RIGHT_SINGLE, CLICK), (RIGHT_DOUBLE, F8)]
+    half = 0 if desk == "wine" else 1
+    trials = []
+    for i, place in enumerate(PLACES):
+        for j in (i + half, i + half + 2):
+            kind, road = pairs[j % 4]
+            if place in ("按钮2", "按钮5") and kind in (LEFT_SINGLE, LEFT_DOUBLE):
+                # The road with the right kind of the same count of presses, which clicks on.
+                trials.append((place, kind, None))
+                kind += RIGHT_SINGLE
+            if place == "caption" and kind in (RIGHT_SINGLE, RIGHT_DOUBLE) and road == CLICK:
+                # The right clicks keep the system menu open over the window, 按钮2 included: a
+                # person's click there lands on a menu item (Close ends the program), so only the
+                # keys and messages can stop it.
+                road = F8
+            trials.append((place, kind, road))
+    trials += [("按钮1", LEFT_SINGLE if half == 0 else LEFT_DOUBLE, CLICK)]
+    return trials
+
+
+# F8 and F7 in turn: pairs per trial, seconds between presses, trials.
+ALTERNATIONS, ALTERNATION_PACE_S, ALTERNATION_TRIALS = 6, 0.03, 1
+# F7 held until it went down this often (Xvfb repeats a held key after 660 ms, every 40 ms).
+HELD_DOWNS, HELD_TRIALS = 5, 1
+# The caption drag while clicking, staying on the window's monitor.
+DRAG_BY = (40, 30)
+
+# The desks: where the window stands, where the target stands and where the pointer goes "away".
+# On the Wine desktop the window opens centred (252-547, 216-384); on the monitors desk it opens on
+# the primary and is dragged onto the monitor left of it (-768..0), clear of the target.
+DESKS = {
+    "wine": {"drag": None, "target": q.UPPER_LEFT},
+    "monitors": {"drag": (-800, -500), "target": q.Area(-700, 100, 400, 250)},
+}
+
+RESULTS = []
+
+
+class Busy:
+    """BUSY_LOOPS shell loops, ended with the file, and by the kernel should this process die first."""
+
+    def __init__(self, count):
+        self.procs = []
+        libc = ctypes.CDLL(None, use_errno=True)
+
+        def die_with_parent():
+            libc.prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
+
+        for _ in range(count):
+            self.procs.append(subprocess.Popen(["sh", "-c", "while :; do :; done"], stdin=subprocess.DEVNULL,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                               preexec_fn=die_with_parent))
+        atexit.register(self.stop)
+
+    def stop(self):
+        for proc in self.procs:
+            if proc.poll() is None:
+                proc.kill()
+            proc.wait()
+        self.procs = []
+
+
+class Watch:
+    """qvwatch serve: the program's injected presses, seen by a low-level mouse hook set only while asked."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen([q.WINE, tool("qvwatch"), "serve"], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, start_new_session=True)
+        self.buffer = b""
+        atexit.register(self.stop)
+
+    def _line(self, timeout):
+        deadline = time.monotonic() + timeout
+        while b"\n" not in self.buffer:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([self.proc.stdout], [], [], remaining)[0]:
+                raise AssertionError(f"qvwatch: no answer within {timeout} s")
+            chunk = os.read(self.proc.stdout.fileno(), 65536)
+            if not chunk:
+                raise AssertionError("qvwatch ended")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode("utf-8", "replace").strip()
+
+    def presses(self, count, timeout_s, action, key_downs=None):
+        """Hooks, runs action(), and returns [(ms, kind, x, y, extra)] of the first `count` injected
+        presses from then on (fewer when `timeout_s` passes first), and the count of other presses.
+        key_downs=(vk, n) also waits for n downs of that key (its auto-repeats count)."""
+        keys = "\t{}\t{}".format(*key_downs) if key_downs else ""
+        self.proc.stdin.write(f"watch\t{count}\t{int(timeout_s * 1000)}{keys}\n".encode())
+        self.proc.stdin.flush()
+        hooked = json.loads(self._line(20))
+        if "hooked" not in hooked:
+            raise AssertionError(f"qvwatch: {hooked}")
+        action()
+        answer = json.loads(self._line(timeout_s + 20))
+        status = self._line(5)
+        if status != "#0":
+            raise AssertionError(f"qvwatch: {answer} {status}")
+        if key_downs and answer["downs"] < key_downs[1]:
+            raise AssertionError(f"qvwatch: {answer['downs']} downs of key {key_downs[0]:#x} within {timeout_s} s")
+        return [tuple(p) for p in answer["presses"]], answer["others"]
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class Shared:
+    busy = None
+    watch = None
+    target = None
+    desk = None
+    desk_name = None
+    away = None
+    x = None
+
+
+def setUpModule():
+    q.require_environment("QV_EXE", "QV_INSPECT", "QV_TARGET", "DISPLAY", "WINEPREFIX")
+    Shared.desk_name = q.setting("QV_DESK", "wine")
+    Shared.desk = DESKS[Shared.desk_name]
+    stray = [w for w in q.inspect("windows") if w["class"] == q.MAIN_CLASS]
+    if stray:
+        raise AssertionError(f"another Quorvin window is open and would hold F7/F8: {stray}")
+    Shared.busy = Busy(BUSY_LOOPS)
+    try:
+        Shared.x = XTest()
+        Shared.watch = Watch()
+        Shared.target = q.ClickTarget(Shared.desk["target"], seconds=900, name="busy-target")
+        Shared.away = q.center(Shared.desk["target"].rect)
+    except BaseException:
+        end_helpers()
+        raise
+
+
+def tearDownModule():
+    try:
+        BusyCase.close_program()
+    finally:
+        end_helpers()
+        report()
+
+
+def end_helpers():
+    if Shared.x:
+        Shared.x.close()
+    if Shared.target:
+        Shared.target.kill()
+    if Shared.watch:
+        Shared.watch.stop()
+    if Shared.busy:
+        Shared.busy.stop()
+
+
+def report():
+    """The table of trials: place x kind x road, trials, trials with clicks after the stop, and what
+    the program's own clicks left open."""
+    if not RESULTS:
+        return
+    rows = {}
+    for r in RESULTS:
+        row = rows.setdefault((r["place"], r["kind"], r["road"]), [0, 0, 0, set()])
+        row[0] += 1
+        row[1] += bool(r["after"])
+        row[2] += r["after"]
+        row[3].add(r["left"])
+    print(f"\n{Path(__file__).stem} ({BUSY_LOOPS} busy loops, desk {q.setting('QV_DESK', 'wine')}, "
+          f"{Path(q.EXE).parent.name}): place | kind | stop | trials | with clicks after the stop | clicks | left")
+    for (place, kind, road), (trials, faulty, clicks, left) in rows.items():
+        print(f"  {place} | {kind} | {road} | {trials} | {faulty} | {clicks} | {', '.join(sorted(left))}")
+    out = q.output_dir()
+    out.mkdir(parents=True, exist_ok=True)
+    with open(out / f"busy-{q.setting('QV_DESK', 'wine')}.jsonl", "a") as f:
+        f.write(json.dumps({"exe": q.EXE, "at": time.time(), "results": RESULTS}) + "\n")
+
+
+class BusyCase(unittest.TestCase):
+    """One program for the whole file, started again where its own click on 退 出 ended it: a start
+    costs seconds on the emulated 32-bit road under this load. The state lives on this class."""
+
+    app = None
+    dump = None
+    rects = None
+    kind = None
+
+    @classmethod
+    def setUpClass(cls):
+        if BusyCase.app is None or not BusyCase.app.running():
+            cls.start_program()
+
+    def tearDown(self):
+        # A failed check may leave clicking on, which would click into whatever comes next.
+        if not self._outcome.success:
+            self.recover()
+
+    @staticmethod
+    def close_program():
+        if BusyCase.app:
+            if BusyCase.app.running():
+                BusyCase.app.send(q.按钮2, q.BM_CLICK)
+            BusyCase.app.close_expecting_success()
+            BusyCase.app = None
+
+    @staticmethod
+    def start_program():
+        app = BusyCase.app = q.Quorvin()
+        try:
+            dump = app.wait_window()
+            drag = Shared.desk["drag"]
+            if drag:
+                x, y = k.caption_point(dump)
+                q.drag(x, y, x + drag[0], y + drag[1])
+                q.wait_until(lambda: app.dump()["window"] != dump["window"], 10, 0.05, "the window to move")
+                dump = app.dump()
+            BusyCase.take(dump)
+            left, top, right, bottom = dump["window"]
+            tl, tt, tr, tb = Shared.desk["target"].rect
+            if tl < right and left < tr and tt < bottom and top < tb:
+                raise AssertionError(f"the target {Shared.desk['target']} overlaps the window {dump['window']}")
+            app.inspect("setsel", hex(q.组合框2), FASTEST)
+            BusyCase.kind = None
+        except BaseException:
+            app.kill()
+            BusyCase.app = None
+            raise
+
+    @staticmethod
+    def take(dump):
+        """Where the window and its controls stand now."""
+        BusyCase.dump = dump
+        BusyCase.rects = {c["id"]: c["screen"] for c in dump["controls"]}
+
+    # --- places and acts --------------------------------------------------------------------
+
+    def point_of(self, place):
+        if place == "caption":
+            return k.caption_point(self.dump)
+        return q.center(self.rects[q.CONSTANTS.controls[place]])
+
+    def set_kind(self, kind):
+        answer = self.app.inspect("setsel", hex(q.组合框1), kind)
+        self.assertEqual(answer["result"], kind)
+        BusyCase.kind = kind
+
+    def road(self, road):
+        """Stops the clicking the way `road` says; returns once the program has the stop in hand
+        (shared clock), so that no tick still under way when it came reads the pointer moved on.
+
+        F8: Wine's keyboard hook (qvwatch) saw the key, so WM_HOTKEY waits in the program's queue,
+        and a message sent to the program came back, so a tick under way has ended; the next
+        message it takes is the stop (posted messages come before timer ticks). LabelNotify is
+        sent: handled when the send returns. A person's click is input: queued after the
+        program's own clicks, so the hook (harmless now) waits until the program's presses end."""
+        if road == F8:
+            self.key_seen("F8", VK_F8)
+            self.app.send("main", WM_NULL, 0, 0)
+        elif road == NOTIFY:
+            answer = self.app.send(q.标签3, P.LABEL_NOTIFY, P.HOTKEY_F8, 0)
+            self.assertEqual(answer, {"sent": True, "result": 0}, "LabelNotify 33002 to 标签3")
+        else:
+            # A person aims first: the click comes once Windows has the cursor on the button, or a
+            # tick reading Wine's older record of it would move the pointer off between press and
+            # release.
+            button = q.center(self.rects[q.按钮2])
+            self.pointer_to(button)
+            Shared.x.click(*button)
+            self.presses_end()
+        return now_ms()
+
+    def key_seen(self, name, vk):
+        """Presses a key and returns once Wine's input has taken it."""
+        Shared.watch.presses(0, START_WITHIN_S, lambda: Shared.x.key(name), key_downs=(vk, 1))
+
+    def presses_end(self):
+        """Waits (at most GOES_ON_MS x 5) until the program's injected presses pause for GOES_ON_MS;
+        clicking that goes on is left for the second after the stop to show."""
+        deadline = time.monotonic() + 5 * GOES_ON_MS / 1000
+        while time.monotonic() < deadline:
+            more, _ = Shared.watch.presses(1, GOES_ON_MS / 1000, lambda: None)
+            if not more:
+                return
+
+    def pointer_to(self, point):
+        """Moves the pointer to `point` and returns once Windows has the cursor there as the program
+        will read it. Wine answers with its own record of the cursor while that changed in the last
+        100 ms, else with the X pointer's place, and another Wine program handling a motion late can
+        set its record back to where the pointer was; so the answer must hold for longer than that.
+        A tick under way may also have put the pointer back where it read it: then it is moved again."""
+        seen = []
+        moved = [time.monotonic()]
+
+        def there():
+            cursor = q.inspect("cursor")
+            seen.append((cursor["x"], cursor["y"]))
+            if seen[-1] != point:
+                Shared.x.move(*point)
+                moved[0] = time.monotonic()
+                return False
+            return time.monotonic() - moved[0] > WINE_CURSOR_RECORD_S
+        Shared.x.move(*point)
+        try:
+            q.wait_until(there, 5, 0.02)
+        except AssertionError:
+            raise AssertionError(f"the cursor stays at {seen[-1]}, not at {point}") from None
+        return now_ms()
+
+    def pointer_away(self):
+        """The pointer onto the target, as a person moves the mouse away after stopping."""
+        return self.pointer_to(Shared.away)
+
+    def watch_after_stop(self, stopped):
+        """The pointer away, then the next second: the presses on the target since `stopped`."""
+        arrived = self.pointer_away()
+        time.sleep(max(0.0, (arrived + AFTER_STOP_MS - now_ms()) / 1000))
+        return Shared.target.presses(stopped)
+
+    def stop_for_good(self):
+        """After a trial that saw clicks go on: a second stop, and quiet before the next trial."""
+        if self.app.running():
+            self.app.send(q.按钮2, q.BM_CLICK)
+            Shared.target.wait_quiet(0.3)
+
+    # --- one trial ----------------------------------------------------------------------------
+
+    def trial(self, place, kind, road, look=True):
+        """The pointer left on `place`, F7, clicking seen, the stop by `road`, the pointer away, and
+        the next second. Records the trial; returns the presses on the target after the stop."""
+        if self.app is None or not self.app.running():
+            self.start_program()
+        try:
+            return self.run_trial(place, kind, road, look)
+        except BaseException:
+            self.recover()
+            raise
+
+    def recover(self):
+        """After a failed check: clicking stopped, and what the program's clicks opened closed."""
+        if self.app is None or not self.app.running():
+            return
+        self.app.send(q.按钮2, q.BM_CLICK)
+        self.app.send("main", WM_CANCELMODE, 0, 0)
+        for combo in (q.组合框1, q.组合框2):
+            self.app.send(combo, CB_SHOWDROPDOWN, 0, 0)
+        Shared.target.wait_quiet(0.3)
+
+    def run_trial(self, place, kind, road, look):
+        point = self.point_of(place)
+        if self.kind != kind:
+            self.set_kind(kind)
+        ends_itself = kind in (LEFT_SINGLE, LEFT_DOUBLE) and place in ("按钮2", "按钮5")
+        wanted = PRESSES_PER_TICK[kind] * (1 if ends_itself else TICKS_SEEN)
+        self.pointer_to(point)
+        presses, _ = Shared.watch.presses(wanted, START_WITHIN_S, lambda: Shared.x.key("F7"))
+        self.assertGreaterEqual(len(presses), wanted,
+                                f"{place}, {KIND_NAMES[kind]}: F7 started no clicking ({len(presses)} presses seen)")
+        spots = {(p[2], p[3]) for p in presses}
+        put_back = False
+        if spots == {Shared.away} or spots == {Shared.away, point}:
+            # Without a Wine desktop each Wine program handles the pointer events of its own
+            # windows: the target, starved by the load, can take the pointer's arrival on it long
+            # after it left, and Wine's record of the cursor, which the program's tick reads and
+            # sets again, jumps back there. What a person sees: the clicks jump to where the pointer
+            # was. The pointer goes back onto the place, as a person would move it, before the stop.
+            put_back = True
+            if ends_itself:
+                self.pointer_to(point)  # its own click there then stops or ends it, checked below
+                spots = {point}
+            else:
+                presses, _ = Shared.watch.presses(wanted, START_WITHIN_S, lambda: self.pointer_to(point))
+                spots = {(p[2], p[3]) for p in presses[-PRESSES_PER_TICK[kind]:]}
+        self.assertEqual(spots, {point}, f"{place}: the program's presses landed at {spots}")
+        stopped = self.own_click_ends(place, kind) if ends_itself else self.road(road)
+        after = self.watch_after_stop(stopped)
+        if after:
+            self.stop_for_good()
+        # On the start button the program's clicks open nothing; the repeated trials look once, at the end.
+        left = self.after_stop(place, kind) if look else "not looked at"
+        RESULTS.append({"place": place, "kind": KIND_NAMES[kind], "road": road or "own click",
+                        "after": len(after), "left": left + (" (clicks jumped back once)" if put_back else "")})
+        return after
+
+    def close_menu(self):
+        """Closes the system menu as the system does when a program cancels its modes; Escape, as a
+        person would, if that does not take."""
+        self.app.send("main", WM_CANCELMODE, 0, 0)
+        try:
+            q.wait_until(lambda: not self.app.focus()["in_menu"], 1, 0.02, "the system menu to close")
+        except AssertionError:
+            Shared.x.key("Escape")
+            q.wait_until(lambda: not self.app.focus()["in_menu"], 5, 0.02, "the system menu to close on Escape")
+
+    def own_click_ends(self, place, kind):
+        """On 按钮2 and 退 出 a left click of the program's own stops it or ends it at its first tick."""
+        if place == "按钮5":
+            code = self.app.exit_code(timeout=30)
+            self.assertEqual(code, P.EXIT_NORMAL, f"exit code {code:#x} after its own click on 退 出")
+            return now_ms()
+        # 按钮2: the first tick's presses, then none.
+        stopped = now_ms()
+        more, _ = Shared.watch.presses(1, GOES_ON_MS / 1000, lambda: None)
+        self.assertEqual(more, [], f"按钮2, {KIND_NAMES[kind]}: presses went on after its own click on 按钮2")
+        return stopped
+
+    def after_stop(self, place, kind):
+        """What the program's own clicks left: nothing chosen, the window where it was, and a list
+        or the system menu they opened; that is closed again. Returns what the user sees."""
+        if not self.app.running():
+            return "the program ended"
+        dump = self.app.dump()
+        selections = {c["id"]: c["selection"] for c in dump["controls"] if "selection" in c}
+        # The own clicks land on a combo box's field, never on an item.
+        self.assertEqual(selections, {q.组合框1: kind, q.组合框2: FASTEST}, f"{place}: the selections")
+        if place != "caption":
+            self.assertEqual(dump["window"], self.dump["window"], f"{place}: the window moved")
+        dropped = [c["id"] for c in dump["controls"] if c.get("dropped")]
+        for combo in dropped:
+            self.app.send(combo, CB_SHOWDROPDOWN, 0, 0)
+        if dropped:
+            return "its list open"
+        if place == "caption":
+            state = self.app.focus()
+            if state["in_move_size"]:
+                # The system's move loop, entered on one of the program's own presses on the
+                # caption, outlived the stop: the window follows the mouse until a click. Escape
+                # ends it and puts the window back (only inside the loop: elsewhere Esc would close
+                # the program).
+                Shared.x.key("Escape")
+                q.wait_until(lambda: not self.app.focus()["in_move_size"], 5, 0.02, "the move loop to end")
+                self.assertEqual(self.app.dump()["window"], self.dump["window"], "the window after Escape")
+                return "the window in its move loop"
+            self.assertEqual(dump["window"], self.dump["window"], f"{place}: the window moved")
+            if state["in_menu"]:
+                self.close_menu()
+                return "the system menu open"
+        return "nothing open"
+
+
+CB_SHOWDROPDOWN = 0x014F
+WM_NULL = 0x0000
+WM_CANCELMODE = 0x001F
+SC_RESTORE = 0xF120
+HTMINBUTTON = 8
+VK_F7 = 0x76
+VK_F8 = 0x77
+
+
+class StartButtonTest(BusyCase):
+    """The pointer left on 按钮1 after starting, the stop, then the pointer moved away (the issue's
+    road): many trials, since the program's own click on 按钮1 can outrun the stop."""
+
+    def run_trials(self, road, count):
+        failed = []
+        for i in range(count):
+            after = self.trial("按钮1", LEFT_SINGLE, road, look=False)
+            if after:
+                failed.append((i, len(after)))
+        self.assertEqual(self.after_stop("按钮1", LEFT_SINGLE), "nothing open")
+        print(f"按钮1, left single, {road}: {len(failed)} of {count} trials saw clicks after the stop: {failed}")
+        self.assertEqual(failed, [], "trials (index, clicks on the target in the second after the stop)")
+
+    def test_1_f8(self):
+        self.run_trials(F8, START_BUTTON_TRIALS[Shared.desk_name])
+
+    def test_2_label_notify(self):
+        self.run_trials(NOTIFY, START_BUTTON_NOTIFY_TRIALS)
+
+
+class EveryPlaceTest(BusyCase):
+    """Every place with every click kind and every stop road, a few trials each (matrix())."""
+
+    def test_every_place_kind_and_road(self):
+        failed = []
+        for place, kind, road in matrix(Shared.desk_name):
+            with self.subTest(place=place, kind=KIND_NAMES[kind], road=road):
+                after = self.trial(place, kind, road)
+                if after:
+                    failed.append((place, KIND_NAMES[kind], road, len(after)))
+        self.assertEqual(failed, [], "trials with clicks after the stop")
+
+
+class KeysTest(BusyCase):
+    """F7 and F8 pressed fast in turn, and F7 held down, with the pointer on 按钮1; stopped after the last F8."""
+
+    def setUp(self):
+        self.set_kind(LEFT_SINGLE)
+        self.pointer_to(self.point_of("按钮1"))
+
+    def test_1_f7_and_f8_in_quick_alternation(self):
+        for _ in range(ALTERNATION_TRIALS):
+            # Clicking on first, so that each F8 meets clicks on their way.
+            presses, _ = Shared.watch.presses(TICKS_SEEN, START_WITHIN_S, lambda: Shared.x.key("F7"))
+            self.assertGreaterEqual(len(presses), TICKS_SEEN, "F7 started no clicking")
+            for name in ["F8", "F7"] * ALTERNATIONS:
+                Shared.x.key(name)
+                time.sleep(ALTERNATION_PACE_S)  # a hand's pace between presses, not a wait
+            after = self.watch_after_stop(self.road(F8))
+            RESULTS.append({"place": "按钮1", "kind": "left single", "road": f"F8 F7 x{ALTERNATIONS} F8",
+                            "after": len(after), "left": "nothing open"})
+            self.assertEqual(after, [], "clicks after the last F8")
+            self.pointer_to(self.point_of("按钮1"))
+
+    def test_2_f7_held_down(self):
+        for _ in range(HELD_TRIALS):
+            # Held until the key has repeated (Xvfb's auto-repeat) while clicking.
+            presses, _ = Shared.watch.presses(TICKS_SEEN, START_WITHIN_S, lambda: Shared.x.key_down("F7"),
+                                              key_downs=(VK_F7, HELD_DOWNS))
+            Shared.x.key_up("F7")
+            self.assertGreaterEqual(len(presses), TICKS_SEEN, "F7 held down started no clicking")
+            stopped = self.road(F8)
+            after = self.watch_after_stop(stopped)
+            RESULTS.append({"place": "按钮1", "kind": "left single", "road": "F7 held, F8", "after": len(after),
+                            "left": "nothing open"})
+            self.assertEqual(after, [], "clicks after F8")
+            self.pointer_to(self.point_of("按钮1"))
+
+
+class WindowTest(BusyCase):
+    """Minimised, restored and dragged while clicking onto the target, then F8."""
+
+    def clicks_go_on(self, what):
+        """The program's clicks keep reaching the target."""
+        try:
+            Shared.target.wait_presses(now_ms(), TICKS_SEEN, START_WITHIN_S)
+        except AssertionError as e:
+            raise AssertionError(f"{what}: {e}") from None
+
+    def minimise_box(self):
+        left, top, right, _ = self.dump["window"]
+        _, y = k.caption_point(self.dump)
+        runs = self.app.inspect("hitrow", y, left, right - 1)
+        boxes = [r for r in runs if r["code"] == HTMINBUTTON]
+        self.assertTrue(boxes, f"no minimise box along the caption: {runs}")
+        return (boxes[0]["from"] + boxes[0]["to"]) // 2, y
+
+    def test_minimise_restore_and_drag_while_clicking_then_f8(self):
+        self.set_kind(LEFT_SINGLE)
+        box = self.minimise_box()
+        self.pointer_away()
+        Shared.x.key("F7")
+        self.clicks_go_on("after F7")
+        # The minimise box, clicked as a person does, the pointer back on the target at once.
+        Shared.x.click(*box)
+        self.pointer_away()
+        q.wait_until(lambda: self.app.dump()["iconic"], 10, 0.05, "the window to be minimised")
+        self.clicks_go_on("while minimised")
+        # Restored as the task bar does it.
+        self.app.post("main", q.WM_SYSCOMMAND, SC_RESTORE, 0)
+        q.wait_until(lambda: not self.app.dump()["iconic"], 10, 0.05, "the window to be restored")
+        self.assertEqual(self.app.dump()["window"], self.dump["window"], "the restored window's place")
+        self.clicks_go_on("after the restore")
+        # Dragged by its caption; the program's own left clicks land on the caption meanwhile.
+        x, y = k.caption_point(self.dump)
+        q.drag(x, y, x + DRAG_BY[0], y + DRAG_BY[1])
+        self.pointer_away()
+        self.clicks_go_on("after the drag")
+        dragged = self.app.dump()["window"]
+        stopped = self.road(F8)
+        after = self.watch_after_stop(stopped)
+        RESULTS.append({"place": "the target", "kind": "left single", "road": "minimise, restore, drag, F8",
+                        "after": len(after), "left": f"the window at {dragged}"})
+        self.assertEqual(after, [], "clicks after F8")
+        print(f"dragged by {DRAG_BY} while clicking: the window went from {self.dump['window']} to {dragged}")
+        self.assertTrue(self.app.inspect("find")["visible"])
+        if self.app.focus()["in_move_size"]:
+            # A move loop entered on the program's own press on the caption; Escape ends it.
+            Shared.x.key("Escape")
+            q.wait_until(lambda: not self.app.focus()["in_move_size"], 5, 0.02, "the move loop to end")
+        self.take(self.app.dump())
+
+
+if __name__ == "__main__":
+    q.main()

@@ -14,7 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests"))
 
 from support.clock import now_ms  # noqa: E402
-from support.env import REPO, WINE_ENV, read_output, setting, spawn, tool, wait_until, wine_loader  # noqa: E402
+from support.env import REPO, WINE_ENV, read_output, setting, spawn, tool, wait_until  # noqa: E402
 from support.xtest import XTest  # noqa: E402,F401
 
 
@@ -71,7 +71,6 @@ class Environment:
             if sep and (name in ("DISPLAY", "LANG", "WINE", "WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES")
                         or name.startswith("QV_")):
                 os.environ[name] = value
-        os.environ.setdefault("QV_WINE", os.environ.get("WINE", wine_loader()))
         env_file.unlink()
 
     def close(self):

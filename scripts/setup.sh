@@ -1,26 +1,63 @@
 #!/bin/bash
-# Installs what building and testing need on Debian 12. Safe to run again: it does nothing when all is there.
+# Installs what building and testing need on Debian 12 or 13. Safe to run again: it does nothing when
+# all is there.
+#
+#   setup.sh [GROUP...]         installs the groups' packages (default: build run)
+#   setup.sh --list [GROUP...]  prints them, one a line, and installs nothing
+#
+# Groups: build (the cross compilers, CMake, Ninja, GoogleTest's sources), run (what running the
+# built tests needs: Wine, fonts, the X tools, Python, CTest, and the zh_CN and ja_JP locales), root
+# (mmdebstrap, which makes the Debian 13 root of scripts/debian13.sh).
 #
 # The shipped program is 32-bit, so Wine's 32-bit half (wine32:i386) is installed beside wine64.
 # Where the kernel refuses 32-bit code, qemu-user-static runs that half instead (see wine-env.sh);
-# QV_FORCE_EMULATOR=1 takes that road on any machine.
+# QV_FORCE_EMULATOR=1 takes that road on any machine. Debian 12 and 13 name these packages alike.
 set -euo pipefail
 scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-packages=(
+list=
+if [[ ${1:-} == --list ]]; then
+  list=1
+  shift
+fi
+groups=("$@")
+((${#groups[@]})) || groups=(build run)
+
+build_packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix cmake ninja-build
   googletest
+)
+run_packages=(
+  # CTest runs the tests.
+  cmake
   wine64 wine32:i386 fonts-wine fonts-noto-cjk locales
   xvfb xdotool x11-utils imagemagick
-  # xrandr: the monitors of the multi-monitor test lane (wine-env.sh).
-  x11-xserver-utils
+  # The multi-monitor test lane (wine-env.sh): Xorg with the dummy driver, whose outputs xrandr places.
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
   # Wine's X11 driver loads these at run time; without them mouse input and drawing take other roads.
   libxrender1 libxi6 libxrandr2 libxcursor1 libxfixes3 libxinerama1 libxcomposite1
 )
 source "$scripts/arch32.sh"
 if qv_needs_emulator; then
-  packages+=(qemu-user-static)
+  # mount: binfmt_misc may need mounting (wine-env.sh); Debian 13 no longer installs it everywhere.
+  run_packages+=(qemu-user-static mount)
+fi
+root_packages=(mmdebstrap)
+
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    build) packages+=("${build_packages[@]}") ;;
+    run) packages+=("${run_packages[@]}") ;;
+    root) packages+=("${root_packages[@]}") ;;
+    *) echo "setup: no group $group (build, run, root)" >&2; exit 2 ;;
+  esac
+done
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
+if [[ -n $list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 as_root() {
@@ -53,6 +90,7 @@ elif [[ -n ${need_update:-} ]]; then
   as_root apt-get update
 fi
 
+[[ " ${groups[*]} " == *" run "* ]] || exit 0
 # Wine takes its code page for programs that are not Unicode from the locale: 936 (zh_CN) for the
 # program's own desk; 932 (ja_JP) to test it under another double-byte code page. C.UTF-8 (1252) is
 # always there.

@@ -4,15 +4,18 @@
 #
 #   qv_env [lane]     sets the variables below for a lane (default QV_LANE, else 1) and makes the
 #                     build folder
-#   QV_BUILD_DIR      build folder (default <repo>/build); the Wine prefixes live in it
-#   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and Xvfb
+#   QV_BUILD_DIR      build folder (default <repo>/build)
+#   QV_RUN_DIR        where the Wine prefixes, X logs and test results of a run go (default
+#                     QV_BUILD_DIR); a run under another Wine on the same trees has its own
+#   QV_LANE           test lane (default 1); each lane has its own prefix, wineserver and X server
 #   QV_DESK           set here: what the lane's Wine programs run on (lanes 5 and 7: monitors, else
 #                     wine)
 #                       wine      one 800x600 Wine desktop placed at the X origin
-#                       monitors  no Wine desktop: the monitors of QV_MONITOR_LAYOUT, made with RandR
-#                                 on an Xvfb screen that holds them all
+#                       monitors  no Wine desktop: the monitors of QV_MONITOR_LAYOUT, one X output
+#                                 each of Xorg's dummy driver, on a screen that holds them all
 #   QV_FORCE_EMULATOR=1   runs 32-bit programs through qemu-i386-static even where the kernel can
-#   qv_start_xvfb     starts a private Xvfb on a free display and exports DISPLAY
+#   qv_start_xvfb     starts a private X server (Xvfb; Xorg on the monitors desk) on a free display
+#                     and exports DISPLAY
 #   qv_use_32bit_road finds out how this machine runs 32-bit Wine programs, says so in one line and,
 #                     on the emulator road, registers qemu-i386-static for i386 executables
 #   qv_create_prefix  creates the lane's prefix (with its 32-bit half) and applies the settings
@@ -35,14 +38,17 @@ qv_env() {  # [lane]
   : "${QV_BUILD_DIR:=$QV_REPO/build}"
   mkdir -p "$QV_BUILD_DIR"
   QV_BUILD_DIR=$(cd "$QV_BUILD_DIR" && pwd)
-  export QV_REPO QV_BUILD_DIR
+  : "${QV_RUN_DIR:=$QV_BUILD_DIR}"
+  mkdir -p "$QV_RUN_DIR"
+  QV_RUN_DIR=$(cd "$QV_RUN_DIR" && pwd)
+  export QV_REPO QV_BUILD_DIR QV_RUN_DIR
 
   QV_LANE=${1:-${QV_LANE:-1}}
   export QV_LANE
   if [[ $QV_LANE == 1 ]]; then
-    export WINEPREFIX=$QV_BUILD_DIR/wineprefix
+    export WINEPREFIX=$QV_RUN_DIR/wineprefix
   else
-    export WINEPREFIX=$QV_BUILD_DIR/wineprefix-lane$QV_LANE
+    export WINEPREFIX=$QV_RUN_DIR/wineprefix-lane$QV_LANE
   fi
   # Set from the lane alone, so that calling this again for another lane changes it too.
   QV_DESK=wine
@@ -70,9 +76,10 @@ qv_env() {  # [lane]
 }
 
 
-# The monitors desk, in X root coordinates (name widthxheight+x+y), in the order Xvfb reports them as
-# Xinerama heads, which is how Wine numbers them; QV_PRIMARY_MONITOR is the primary's row. The layout
-# starts at the X origin: Wine maps X (0, 0) to the top-left corner of the virtual screen.
+# The monitors desk, in X root coordinates (name widthxheight+x+y), one X output each, in output
+# order (DUMMY0, DUMMY1, ...); QV_PRIMARY_MONITOR is the row of the primary output, which Wine puts at
+# Windows (0, 0). The layout starts at the X origin: Wine maps X (0, 0) to the top-left corner of the
+# virtual screen.
 QV_MONITOR_LAYOUT=(
   "LEFT 768x1024+0+0"     # portrait, left of the primary and reaching above it
   "MAIN 1024x768+768+600" # the primary: Windows (0, 0) is X (768, 600)
@@ -96,13 +103,28 @@ qv_layout_size() {  # the X screen that holds every monitor
 QV_XVFB_PID=
 QV_WINE_STARTED=
 
+# "Wine 8.0~repack-4": the Wine the tests ran under. (Asking the loader would not do: on the emulator
+# road, WINELOADERNOEXEC=1 makes it take --version for a program to start.)
+qv_wine_version() { echo "Wine $(dpkg-query -W -f '${Version}' wine64 2>/dev/null || echo '(version unknown)')"; }
+
 qv_log() { echo "wine-env: $*" >&2; }
 
+# Starts the lane's X server and exports DISPLAY: Xvfb, or on the monitors desk Xorg with its dummy
+# driver, which has the outputs that Xvfb lacks.
 qv_start_xvfb() {
-  local fdfile display
+  local fdfile display log=$QV_RUN_DIR/xvfb-lane$QV_LANE.log
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${QV_SCREEN_SIZE}x24" -nolisten tcp -noreset \
-    3>"$fdfile" </dev/null >"$QV_BUILD_DIR/xvfb-lane$QV_LANE.log" 2>&1 &
+  if [[ $QV_DESK == monitors ]]; then
+    local config=$QV_RUN_DIR/xorg-lane$QV_LANE.conf
+    log=$QV_RUN_DIR/xorg-lane$QV_LANE.log
+    qv_xorg_config >"$config"
+    # A seat other than seat0 takes no virtual terminal. No input devices: xdotool's go through XTEST.
+    Xorg -displayfd 3 -config "$config" -seat seat-qv -logfile "$log" -nolisten tcp -noreset \
+      3>"$fdfile" </dev/null >/dev/null 2>&1 &
+  else
+    Xvfb -displayfd 3 -screen 0 "${QV_SCREEN_SIZE}x24" -nolisten tcp -noreset \
+      3>"$fdfile" </dev/null >"$log" 2>&1 &
+  fi
   QV_XVFB_PID=$!
   for _ in $(seq 100); do
     display=$(head -n1 "$fdfile")
@@ -112,26 +134,80 @@ qv_start_xvfb() {
   done
   rm -f "$fdfile"
   if ! [[ $display =~ ^[0-9]+$ ]]; then
-    qv_log "Xvfb did not start (see $QV_BUILD_DIR/xvfb-lane$QV_LANE.log)"
+    qv_log "the X server did not start (see $log)"
     return 1
   fi
   export DISPLAY=:$display
-  qv_log "Xvfb on $DISPLAY (${QV_SCREEN_SIZE})"
+  qv_log "X server on $DISPLAY (${QV_SCREEN_SIZE})"
   [[ $QV_DESK == monitors ]] && qv_set_monitors
   return 0
 }
 
-# RandR 1.5 monitors, which Xvfb also reports as Xinerama heads. The first takes Xvfb's one output,
-# so that the output's own whole-screen monitor goes away; the others have none. (Xvfb -noreset
-# keeps them: a server reset would drop them.)
+# A 60 Hz mode line of a monitor's size; the dummy driver shows any mode it is given.
+qv_modeline() {  # width height
+  local w=$1 h=$2 htotal=$(($1 + 320)) vtotal=$(($2 + 38)) khz
+  khz=$((htotal * vtotal * 60 / 1000))
+  printf '  Modeline "%dx%d" %d.%03d %d %d %d %d %d %d %d %d -hsync +vsync\n' "$w" "$h" $((khz / 1000)) \
+    $((khz % 1000)) "$w" $((w + 24)) $((w + 160)) "$htotal" "$h" $((h + 3)) $((h + 9)) "$vtotal"
+}
+
+# Xorg's configuration of the monitors desk: the dummy driver, whose outputs DUMMY0.. take the modes
+# of the layout, on a screen that holds them all.
+qv_xorg_config() {
+  local row name w h x y modes=() screen=${QV_SCREEN_SIZE/x/ }
+  for row in "${QV_MONITOR_LAYOUT[@]}"; do
+    read -r name w h x y < <(qv_monitor_fields "$row")
+    [[ " ${modes[*]} " == *" ${w}x$h "* ]] || modes+=("${w}x$h")
+  done
+  read -r w h <<<"$screen"
+  cat <<CONF
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam $((w * h * 4 / 1024 * 2))
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+$(for mode in "${modes[@]}"; do qv_modeline ${mode/x/ }; done)
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes $(printf '"%s" ' "${modes[@]}")
+    Virtual $w $h
+  EndSubSection
+EndSection
+CONF
+}
+
+# One output per monitor of the layout, placed and sized as it says, the primary marked as such (a
+# program sees what it would on a machine with that many screens). Each output's RandR monitor takes
+# the layout's name, so that the X side reads as the table.
 qv_set_monitors() {
-  local i row name w h x y output=screen
+  local i row name w h x y args=(--fb "$QV_SCREEN_SIZE")
   for i in "${!QV_MONITOR_LAYOUT[@]}"; do
     read -r name w h x y < <(qv_monitor_fields "${QV_MONITOR_LAYOUT[i]}")
-    # About 96 dots per inch.
-    xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" "$output" >/dev/null ||
-      { qv_log "xrandr --setmonitor $name failed"; return 1; }
-    output=none
+    xrandr --output "DUMMY$i" --set WIDTH_MM $((w * 254 / 960)) --set HEIGHT_MM $((h * 254 / 960)) 2>/dev/null || true
+    xrandr --addmode "DUMMY$i" "${w}x$h" ||
+      { qv_log "xrandr --addmode DUMMY$i ${w}x$h failed"; return 1; }
+    args+=(--output "DUMMY$i" --mode "${w}x$h" --pos "${x}x$y")
+    ((i == QV_PRIMARY_MONITOR)) && args+=(--primary)
+  done
+  xrandr "${args[@]}" || { qv_log "xrandr ${args[*]} failed"; return 1; }
+  for i in "${!QV_MONITOR_LAYOUT[@]}"; do
+    read -r name w h x y < <(qv_monitor_fields "${QV_MONITOR_LAYOUT[i]}")
+    xrandr --setmonitor "$name" auto "DUMMY$i" >/dev/null || { qv_log "xrandr --setmonitor $name failed"; return 1; }
   done
   local count
   count=$(xrandr --listmonitors | sed -n 's/^Monitors: //p')
@@ -147,10 +223,10 @@ qv_set_monitors() {
 # Wine programs inherit the caller's descriptors; background services must hold none of them.
 qv_detached() { "$@" </dev/null >/dev/null 2>&1; }
 
-# The settings of the desk. Without a Wine desktop Wine's X11 driver takes the monitors from XRandR
-# 1.4 outputs (Xvfb has one) unless UseXRandR is N; it then reads the Xinerama heads, and
-# PrimaryMonitor (a head's number) chooses the primary. Decorated=N: with no window manager to draw
-# the frames, Wine draws them itself, as it does in its desktop (the caption can then be dragged).
+# The settings of the desk. Without a Wine desktop Wine's X11 driver takes the monitors from the X
+# server's outputs (XRandR 1.4) and the primary from its primary output. Decorated=N: with no window
+# manager to draw the frames, Wine draws them itself, as it does in its desktop (the caption can then
+# be dragged). UseXRandR and PrimaryMonitor, which older prefixes of this desk set, are removed.
 qv_desk_settings() {
   if [[ $QV_DESK == monitors ]]; then
     cat <<REG
@@ -158,8 +234,8 @@ qv_desk_settings() {
 "Desktop"=-
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"UseXRandR"="N"
-"PrimaryMonitor"="$QV_PRIMARY_MONITOR"
+"UseXRandR"=-
+"PrimaryMonitor"=-
 "Decorated"="N"
 REG
   else
@@ -227,7 +303,7 @@ qv_standard_scaling() {
 }
 
 qv_create_prefix() {
-  local settings=$QV_BUILD_DIR/wine-settings-lane$QV_LANE.reg stamp=$WINEPREFIX/.qv-settings
+  local settings=$QV_RUN_DIR/wine-settings-lane$QV_LANE.reg stamp=$WINEPREFIX/.qv-settings
   qv_registry_file "$settings"
   # A prefix made before 32-bit Wine was installed has no 32-bit half; settings changed since it
   # was made are applied again.
@@ -236,7 +312,7 @@ qv_create_prefix() {
   fi
   if ! qv_has_32bit_half "$WINEPREFIX"; then
     rm -rf "$WINEPREFIX"
-    local first=$QV_BUILD_DIR/wineprefix
+    local first=$QV_RUN_DIR/wineprefix
     if [[ $WINEPREFIX != "$first" ]] && qv_has_32bit_half "$first" && [[ -f $first/.qv-settings ]]; then
       # The copy brings lane 1's settings stamp: a lane with other settings applies its own below.
       qv_log "copying the Wine prefix of lane 1 to $WINEPREFIX"
@@ -278,16 +354,27 @@ qv_start_wine() {  # [desktop keeper.exe]
   return 0
 }
 
+# The Wine desktop's X window: the visible window of Wine's explorer.exe, which runs the desktop, of
+# the size asked for. Not its title, which Wine words differently from one version and language to
+# the next ("Default - Wine desktop" under Wine 8, "Wine 桌面" under Wine 10 in zh_CN).
+qv_desktop_window() {
+  local wid geometry
+  for wid in $(xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null); do
+    geometry=$(xdotool getwindowgeometry "$wid" 2>/dev/null | sed -n 's/^ *Geometry: //p')
+    [[ $geometry == "$QV_DESKTOP_SIZE" ]] && { echo "$wid"; return 0; }
+  done
+  return 1
+}
+
 # Where the Wine desktop stands on the X screen.
 qv_find_desktop() {
   local wid geo
   for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --name '^Default - Wine desktop$' 2>/dev/null | head -n1 || true)
-    [[ -n $wid ]] && break
+    wid=$(qv_desktop_window) && break
     sleep 0.05
   done
   if [[ -z $wid ]]; then
-    qv_log "the Wine desktop window did not appear"
+    qv_log "the Wine desktop window ($QV_DESKTOP_SIZE, of explorer.exe) did not appear"
     return 1
   fi
   geo=$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
@@ -315,8 +402,10 @@ qv_use_32bit_road() {
   local misc=/proc/sys/fs/binfmt_misc
   [[ -f $misc/register ]] || mount -t binfmt_misc binfmt_misc "$misc"
   # Wine starts a 32-bit program by executing its 32-bit loader: the kernel hands that to qemu.
-  # A name of our own per run: parallel runs each remove only their own entry.
-  QV_BINFMT=qv-i386-$$
+  # A name of our own per run: parallel runs each remove only their own entry. A run inside another
+  # process namespace (scripts/debian13.sh) is given its name, since its process ids repeat.
+  QV_BINFMT=${QV_BINFMT_NAME:-qv-i386-$$}
+  [[ -e $misc/$QV_BINFMT ]] && echo -1 >"$misc/$QV_BINFMT"
   echo ":$QV_BINFMT:M::$QV_I386_MAGIC:$QV_I386_MASK:$(command -v qemu-i386-static):F" >"$misc/register"
   QV_BINFMT_OWNER=$BASHPID
   qv_log "32-bit programs: emulated with qemu-i386-static ($why)"

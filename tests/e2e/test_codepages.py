@@ -17,7 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import published as P  # noqa: E402
 import qvtest as q  # noqa: E402
-from support.screen import window_picture  # noqa: E402
+from support.screen import TEXT_RED, is_red, window_picture  # noqa: E402
 from test_shutdown import current_directory  # noqa: E402
 
 # code page: the locale that gives it
@@ -27,6 +27,9 @@ HOME = 936
 POINTER = q.center(q.LOWER_LEFT.rect)
 # Controls drawn in the system's stock font.
 STOCK_FONT_CONTROLS = ("按钮1", "按钮2", "按钮5", "组合框1", "组合框2")
+# The group box that holds the others has no caption and the stock font: the system draws its frame's
+# top line half the font's line height below its top.
+STOCK_FONT_FRAMES = ("分组框1",)
 
 
 def environment(code_page):
@@ -117,9 +120,21 @@ class UnderEveryCodePage(unittest.TestCase):
                 # A combo box's height follows its font: the place of either run.
                 skipped = [] if same_stock_font else [r.rect_in_picture(n) for n in STOCK_FONT_CONTROLS
                                                       for r in (run, home)]
+                # With another stock font the frame's top line of a stock-font group box may lie elsewhere
+                # (it moved by 2 pixels under Wine 10, not under Wine 8): in the band of the line heights
+                # only the red captions of the group boxes inside are compared.
+                bands = [] if same_stock_font else [
+                    (left, top, right, top + max(font["line_height"], home_font["line_height"]))
+                    for left, top, right, _ in map(home.rect_in_picture, STOCK_FONT_FRAMES)]
+
+                def compared(x, y):
+                    if any(l <= x < r and t <= y < b for l, t, r, b in skipped):
+                        return False
+                    if any(l <= x < r and t <= y < b for l, t, r, b in bands):
+                        return any(is_red(p, TEXT_RED) for p in (run.picture.at(x, y), home.picture.at(x, y)))
+                    return True
                 differing = [(x, y) for y in range(run.picture.height) for x in range(run.picture.width)
-                             if run.picture.at(x, y) != home.picture.at(x, y)
-                             and not any(l <= x < r and t <= y < b for l, t, r, b in skipped)]
+                             if run.picture.at(x, y) != home.picture.at(x, y) and compared(x, y)]
                 self.assertEqual(differing[:20], [], f"{len(differing)} pixels differ from the window under 936 "
                                  f"(stock font here {font}, under 936 {home_font})")
 

@@ -29,7 +29,12 @@ def prefix_processes():
 
 
 def wine_loader():
-    return setting("QV_WINE") or setting("WINE") or "/usr/lib/wine/wine64"
+    """Wine's 64-bit loader, as scripts/wine-env.sh found it when the run began: the trees are built
+    once and tested under whichever Wine the machine has."""
+    loader = setting("WINE")
+    if not loader:
+        raise SystemExit("WINE is not set (run through scripts/test.sh, which takes it from scripts/wine-env.sh)")
+    return loader
 
 
 def output_dir():

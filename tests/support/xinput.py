@@ -113,9 +113,16 @@ def pointer_into_desktop(x=400, y=20):
 
 
 def desktop_shown():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Default - Wine desktop$"],
-                           capture_output=True, stdin=subprocess.DEVNULL, timeout=30)
-    return found.returncode == 0
+    """Whether the Wine desktop is on the X screen: a visible window of explorer.exe (which runs it) of
+    the desktop's size, as scripts/wine-env.sh finds it; its title differs between Wine versions."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--classname", r"^explorer\.exe$"],
+                           capture_output=True, text=True, stdin=subprocess.DEVNULL, timeout=30)
+    for wid in found.stdout.split():
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", wid], capture_output=True, text=True,
+                                  stdin=subprocess.DEVNULL, timeout=30).stdout
+        if f"Geometry: {os.environ['QV_DESKTOP_SIZE']}" in map(str.strip, geometry.splitlines()):
+            return True
+    return False
 
 
 def restart_desktop_keeper():

@@ -10,7 +10,8 @@
 //     cursor                        GetCursorPos
 //     hitrow <y> <x0> <x1>          WM_NCHITTEST along a screen row: runs of equal answers
 //     hitcol <x> <y0> <y1>          the same along a screen column
-//     stockfont                     DEFAULT_GUI_FONT's face, height and character set in this process's code page
+//     stockfont                     DEFAULT_GUI_FONT's face, height, character set and line height in this
+//                                   process's code page
 //     dpi                           this process's dots per inch (LOGPIXELSY, GetDpiForSystem) and the
 //                                   caption and fixed frame heights the system gives its windows there
 //     combo <height>                a standard drop-down list made that high here: how far it reaches, its items' height
@@ -542,7 +543,9 @@ int CmdCwd(const std::vector<std::wstring>& args) {
     }
   }
   CloseHandle(process);
-  if (!ok) return Fail("could not read the process parameters");
+  // A process always has a current directory: an empty one was read from where the parameters are not
+  // (Wine 10 answers for a 32-bit program under the user-mode emulator, where Wine 8 failed the read).
+  if (!ok || directory.empty()) return Fail("could not read the process parameters");
   Print(Object().Add("pid", Num(pid)).Add("cwd", Quote(directory)).Str());
   return 0;
 }
@@ -648,11 +651,18 @@ int Run(std::vector<std::wstring> args) {
     // What the system picks for its stock font under this process's code page.
     LOGFONTW font{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    HDC screen = GetDC(nullptr);
+    const HGDIOBJ previous = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(screen, &metrics);
+    SelectObject(screen, previous);
+    ReleaseDC(nullptr, screen);
     Print(Object()
               .Add("acp", Num(static_cast<long long>(GetACP())))
               .Add("face", Quote(std::wstring(font.lfFaceName)))
               .Add("height", Num(font.lfHeight))
               .Add("charset", Num(font.lfCharSet))
+              .Add("line_height", Num(metrics.tmHeight))
               .Str());
     return 0;
   }

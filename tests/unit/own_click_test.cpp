@@ -48,8 +48,10 @@ class OwnClickTest : public qvtest::MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  // Puts the cursor in the middle of a control and waits until the control has seen it there: under
-  // Wine a button event right after a cursor jump may still land at the old place.
+  // Puts the cursor in the middle of a control and waits until the system has taken the jump: under
+  // Wine a button event right after a cursor jump may still land at the old place. The move comes
+  // from there, but not always to the control: while a click of the program's own holds another
+  // button's capture (clicking on at 1 ms), that button gets it.
   POINT PointAt(qv::ControlNumber control) {
     const HWND target = Handle(control);
     RECT rect{};
@@ -58,7 +60,7 @@ class OwnClickTest : public qvtest::MainWindowTest {
     ::SetCursorPos(middle.x, middle.y);
     bool seen = false;
     qvtest::PumpUntil(1000, [&] { return seen; }, [&](const MSG& message) {
-      if (message.hwnd == target && message.message == WM_MOUSEMOVE) seen = true;
+      if (message.message == WM_MOUSEMOVE && message.pt.x == middle.x && message.pt.y == middle.y) seen = true;
     });
     EXPECT_TRUE(seen) << "the cursor did not reach control " << std::hex << control;
     return middle;

@@ -12,7 +12,7 @@ FOCUS_ORDER = tab_order()
 def name(control_id):
     if control_id is None:
         return "nothing"
-    names = {number: text for text, number in q.CONSTANTS.controls.items()}
+    names = {number: text for text, number in P.CONTROLS.items()}
     return names.get(control_id, hex(control_id))
 
 

@@ -51,18 +51,28 @@ class OwnClickTest : public qvtest::MainWindowTest {
   // Puts the cursor in the middle of a control and waits until the system has taken the jump: under
   // Wine a button event right after a cursor jump may still land at the old place. The move comes
   // from there, but not always to the control: while a click of the program's own holds another
-  // button's capture (clicking on at 1 ms), that button gets it.
+  // button's capture (clicking on at 1 ms), that button gets it. Wine can also undo a jump a moment
+  // later, from a pointer position read before it (a tick writes it back); then the jump is made again.
   POINT PointAt(qv::ControlNumber control) {
     const HWND target = Handle(control);
     RECT rect{};
     ::GetWindowRect(target, &rect);
     const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-    ::SetCursorPos(middle.x, middle.y);
-    bool seen = false;
-    qvtest::PumpUntil(1000, [&] { return seen; }, [&](const MSG& message) {
-      if (message.message == WM_MOUSEMOVE && message.pt.x == middle.x && message.pt.y == middle.y) seen = true;
-    });
-    EXPECT_TRUE(seen) << "the cursor did not reach control " << std::hex << control;
+    const auto there = [&] {
+      POINT now{};
+      ::GetCursorPos(&now);
+      return now.x == middle.x && now.y == middle.y;
+    };
+    bool settled = false;
+    for (int jump = 0; jump < 5 && !settled; ++jump) {
+      ::SetCursorPos(middle.x, middle.y);
+      bool seen = false;
+      qvtest::PumpUntil(1000, [&] { return seen; }, [&](const MSG& message) {
+        if (message.message == WM_MOUSEMOVE && message.pt.x == middle.x && message.pt.y == middle.y) seen = true;
+      });
+      settled = seen && !qvtest::PumpUntil(50, [&] { return !there(); });
+    }
+    EXPECT_TRUE(settled) << "the cursor did not stay on control " << std::hex << control;
     return middle;
   }
 

@@ -110,5 +110,7 @@ echo
 # The summary comes from CTest's JUnit files: the first run of each lane and its retry, if any.
 python3 "$scripts/junit_summary.py" "$QV_RUN_DIR/test-results"/lane*.xml || rc=1
 qv_stop
-echo "test.sh: finished in $(($(date +%s) - started)) s (lanes ${alone[*]:-none} alone: ${alone_took} s), $(qv_wine_version), 32-bit road: $QV_ROAD"
+phases=
+((${#alone[@]})) && phases=" (lanes ${alone[*]} alone: ${alone_took} s)"
+echo "test.sh: finished in $(($(date +%s) - started)) s$phases, $(qv_wine_version), 32-bit road: $QV_ROAD"
 exit "$rc"

@@ -649,11 +649,14 @@ class WindowTest(BusyCase):
         self.pointer_away()
         self.clicks_go_on("after the drag")
         dragged = self.app.dump()["window"]
-        stopped = self.road(F8)
-        after = self.watch_after_stop(stopped)
+        self.road(F8)
+        # The pointer stayed on the target all along, and the target, starved by the load, can take
+        # a press the program made before the stop only after it. So what counts here is what the
+        # program still makes once the stop is in its hands, as qvwatch sees it made.
+        after, _ = Shared.watch.presses(1, AFTER_STOP_MS / 1000, lambda: None)
         RESULTS.append({"place": "the target", "kind": "left single", "road": "minimise, restore, drag, F8",
                         "after": len(after), "left": f"the window at {dragged}"})
-        self.assertEqual(after, [], "clicks after F8")
+        self.assertEqual(after, [], "presses the program made after F8")
         print(f"dragged by {DRAG_BY} while clicking: the window went from {self.dump['window']} to {dragged}")
         self.assertTrue(self.app.inspect("find")["visible"])
         if self.app.focus()["in_move_size"]:
